@@ -1,0 +1,30 @@
+# The two commands a newcomer needs: `make run` and `make test`. Both install what is missing first.
+.PHONY: deps build run test test-debug package bench fuzz format clean
+
+JOBS ?= $(shell nproc)
+
+deps:
+	./scripts/install-deps.sh
+
+build: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+run: build
+	./build/veq-meet
+
+test: build
+	ctest --preset release -j $(JOBS)
+	$(MAKE) test-debug
+
+# The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-debug: deps
+	cmake --preset debug
+	cmake --build --preset debug -j $(JOBS)
+	ctest --preset debug -j $(JOBS) -L unit
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build build-debug

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing VEQ Meet Desktop need.
+# Idempotent: packages already present are left alone, and apt is not touched at all then.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake g++ make pkg-config clang clang-format libclang-rt-14-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev brotli libicu-dev libjson-glib-dev
+  libdbusmenu-glib-dev libgtest-dev libgmock-dev libbenchmark-dev
+  # artwork
+  imagemagick webp icnsutils
+  # running
+  dbus dbus-x11 libglib2.0-bin xdg-utils desktop-file-utils
+  # the end-to-end desktop
+  xvfb openbox xdotool x11-utils x11-apps iproute2 util-linux openssl python3 python3-cryptography
+  haskell-gtk-sni-tray-utils at-spi2-core
+  # packaging checks
+  appstream
+  # launcher page tests in a real browser engine
+  chromium
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+# Node.js may come from another apt source that bundles npm; only ask Debian for what is absent.
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

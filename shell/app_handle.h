@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "shell/app_config.h"
+#include "shell/expected.h"
+#include "shell/managed_state.h"
+#include "shell/window.h"
+#include "url/url.h"
+
+namespace veq::shell {
+
+// What a backend offers to the running program. Implemented by the GTK backend and, for tests,
+// by an in-memory shell.
+class Runtime {
+ public:
+  virtual ~Runtime() = default;
+  virtual const AppConfig& config() const = 0;
+  virtual ManagedState& state() = 0;
+  // The window with this label, or nothing. Any thread.
+  virtual std::shared_ptr<Window> window(std::string_view label) = 0;
+  // Starts the default browser on the address and waits for its outcome.
+  virtual Status open_in_browser(const url::Url& address) = 0;
+  // Ends the event loop and the process with this status. Any thread.
+  virtual void request_exit(int status) = 0;
+};
+
+// A cheap, copyable reference to the running application.
+class AppHandle {
+ public:
+  explicit AppHandle(std::shared_ptr<Runtime> runtime) : runtime_(std::move(runtime)) {}
+
+  const AppConfig& config() const { return runtime_->config(); }
+  template <class T>
+  T& state() const {
+    return runtime_->state().get<T>();
+  }
+  std::shared_ptr<Window> window(std::string_view label) const { return runtime_->window(label); }
+  Status open_in_browser(const url::Url& address) const {
+    return runtime_->open_in_browser(address);
+  }
+  void exit(int status) const { runtime_->request_exit(status); }
+
+ private:
+  std::shared_ptr<Runtime> runtime_;
+};
+
+}  // namespace veq::shell

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/app_config.h"
+#include "shell/app_handle.h"
+#include "shell/expected.h"
+#include "shell/tray.h"
+#include "shell/window.h"
+#include "url/url.h"
+
+namespace veq::shell {
+
+using NavigationHook = std::function<bool(const url::Url& target)>;
+using NewWindowHook =
+    std::function<NewWindowResponse(const url::Url& target, const WindowFeatures& features)>;
+
+// Makes one window and its web view from a window entry.
+class WindowBuilder {
+ public:
+  virtual ~WindowBuilder() = default;
+  // Runs at the start of every document of the main frame, before the page's own scripts.
+  virtual void add_init_script(std::string source) = 0;
+  // Asked for every main-frame navigation whose target parses as a URL.
+  virtual void on_navigation(NavigationHook hook) = 0;
+  virtual void on_new_window(NewWindowHook hook) = 0;
+  virtual Expected<std::shared_ptr<Window>> build() = 0;
+};
+
+using DeepLinkListener = std::function<void(const std::vector<url::Url>& urls)>;
+
+// The application while its setup hook runs, on the main thread.
+class SetupContext {
+ public:
+  virtual ~SetupContext() = default;
+  virtual const AppConfig& config() const = 0;
+  virtual AppHandle handle() const = 0;
+  virtual Expected<std::unique_ptr<WindowBuilder>> window_builder(const WindowEntry& entry) = 0;
+  // URLs of the program's scheme opened while it runs, one list per delivery.
+  virtual void on_open_urls(DeepLinkListener listener) = 0;
+  // The URLs most recently opened through the scheme; at first those that started the program.
+  virtual Expected<std::vector<url::Url>> current_deep_links() = 0;
+  virtual Status create_tray(TraySpec spec) = 0;
+};
+
+}  // namespace veq::shell

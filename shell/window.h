@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "shell/expected.h"
+#include "url/url.h"
+
+namespace veq::shell {
+
+// One native window with its one web view. Every operation may be called from any thread;
+// it takes effect on the main thread. Operations on a window that has gone fail.
+class Window {
+ public:
+  virtual ~Window() = default;
+
+  virtual const std::string& label() const = 0;
+
+  virtual Status unminimize() = 0;
+  virtual Status show() = 0;
+  // Keyboard focus; on a visible, restored window this also raises it and activates the program.
+  virtual Status set_focus() = 0;
+  virtual Status hide() = 0;
+
+  // The address the web view shows now. Off the main thread this waits for the main thread.
+  virtual Expected<url::Url> current_url() = 0;
+  // Posts a navigation of the web view; the result tells only whether it could be posted.
+  virtual Status navigate(const url::Url& target) = 0;
+};
+
+enum class WindowEventKind { close_requested, other };
+
+// An event of a window, handed to the window-event handler on the main thread.
+class WindowEvent {
+ public:
+  explicit WindowEvent(WindowEventKind kind) : kind_(kind) {}
+
+  WindowEventKind kind() const { return kind_; }
+  // Vetoes a close request; meaningless for other kinds.
+  void prevent_close() { close_prevented_ = true; }
+  bool close_prevented() const { return close_prevented_; }
+
+ private:
+  WindowEventKind kind_;
+  bool close_prevented_ = false;
+};
+
+// What a page asked for when it tried to open a window; the program only ever refuses.
+struct WindowFeatures {
+  std::optional<int> x, y, width, height;
+};
+
+enum class NewWindowResponse { deny };
+
+}  // namespace veq::shell

@@ -1,0 +1,128 @@
+#include "navigation/meet_addresses.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <utility>
+
+namespace veq::navigation {
+namespace {
+
+constexpr std::string_view kRoomPathPrefix = "/meeting/";
+constexpr std::string_view kRoomQuery = "?client=desktop&join=1";
+constexpr std::size_t kShortestCode = 3;
+constexpr std::size_t kLongestCode = 128;
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool is_ascii_letter_or_digit(char c) {
+  return is_ascii_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Strips characters with the Unicode White_Space property from both ends. Bytes that are no
+// valid UTF-8 are kept, so they reach the code check and fail there.
+std::string_view trim_white_space(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto length = static_cast<std::int32_t>(text.size());
+  std::int32_t start = 0;
+  while (start < length) {
+    std::int32_t next = start;
+    UChar32 c;
+    U8_NEXT(bytes, next, length, c);
+    if (c < 0 || !u_isUWhiteSpace(c)) break;
+    start = next;
+  }
+  std::int32_t end = length;
+  while (end > start) {
+    std::int32_t previous = end;
+    UChar32 c;
+    U8_PREV(bytes, start, previous, c);
+    if (c < 0 || !u_isUWhiteSpace(c)) break;
+    end = previous;
+  }
+  return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+}
+
+bool is_meeting_code(std::string_view candidate) {
+  if (candidate.size() < kShortestCode || candidate.size() > kLongestCode) return false;
+  if (!is_ascii_letter_or_digit(candidate.front())) return false;
+  return std::ranges::all_of(
+      candidate, [](char c) { return is_ascii_letter_or_digit(c) || c == '-' || c == '_'; });
+}
+
+// The part of a room link that names the room, or nothing when the link is no room link of
+// the service. Links that carry a parameter named "host" are refused whatever its value.
+std::optional<std::string_view> code_from_link(const url::Url& link) {
+  if (!is_allowed_meet_url(link)) return std::nullopt;
+  const auto pairs = url::parse_form_urlencoded(link.query().value_or(""));
+  if (std::ranges::any_of(pairs, [](const auto& pair) { return pair.first == "host"; })) {
+    return std::nullopt;
+  }
+  std::string_view path = link.path();
+  if (!path.starts_with(kRoomPathPrefix)) return std::nullopt;
+  path.remove_prefix(kRoomPathPrefix.size());
+  while (path.ends_with('/')) path.remove_suffix(1);
+  return path;
+}
+
+// Nine typed digits are the service's numeric code, written in three groups.
+std::string group_typed_digits(std::string_view code) {
+  if (code.size() != 9 || !std::ranges::all_of(code, is_ascii_digit)) return std::string(code);
+  std::string grouped(code.substr(0, 3));
+  grouped.append("-").append(code.substr(3, 3)).append("-").append(code.substr(6, 3));
+  return grouped;
+}
+
+}  // namespace
+
+url::Url meet_page_url(std::string_view path) {
+  std::string text(MEET_ORIGIN);
+  text.append(path);
+  auto parsed = url::Url::parse(text);
+  if (!parsed) {
+    // Only a malformed build-time host gets here; going on without the address would hide it.
+    std::fprintf(stderr, "VEQ Meet: internal error: no valid address from the meeting host '%s'\n",
+                 VEQ_MEET_HOST);
+    std::abort();
+  }
+  return *std::move(parsed);
+}
+
+url::Url desktop_url(std::string_view page_name) {
+  std::string path("/desktop/");
+  path.append(page_name);
+  return meet_page_url(path);
+}
+
+std::optional<url::Url> room_url(std::string_view text) {
+  // ICU's UTF-8 macros index with int32_t.
+  if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    return std::nullopt;
+  }
+  const std::string_view trimmed = trim_white_space(text);
+  std::string code;
+  if (auto link = url::Url::parse(trimmed)) {
+    auto from_link = code_from_link(*link);
+    if (!from_link || !is_meeting_code(*from_link)) return std::nullopt;
+    code = *from_link;
+  } else {
+    if (!is_meeting_code(trimmed)) return std::nullopt;
+    code = group_typed_digits(trimmed);
+  }
+  std::string address(MEET_ORIGIN);
+  address.append(kRoomPathPrefix).append(code).append(kRoomQuery);
+  return url::Url::parse(address);
+}
+
+bool is_allowed_meet_url(const url::Url& address) {
+  return address.scheme() == "https" && address.has_host() && address.host() == MEET_HOST &&
+         !address.port().has_value() && address.username().empty() && !address.has_password();
+}
+
+}  // namespace veq::navigation

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "url/url.h"
+
+namespace veq::navigation {
+
+// The one host the program treats as the meeting service, fixed when the program is built.
+inline constexpr std::string_view MEET_HOST = VEQ_MEET_HOST;
+inline constexpr std::string_view MEET_ORIGIN = "https://" VEQ_MEET_HOST;
+
+// MEET_ORIGIN + path, for a constant path that begins with "/".
+url::Url meet_page_url(std::string_view path);
+
+// MEET_ORIGIN + "/desktop/" + page_name. The name is inserted as it is; callers pass only
+// constant page names such as "connect" and "finish".
+url::Url desktop_url(std::string_view page_name);
+
+// The room address for a meeting code, or for a link to a room of the service, typed by a user
+// or carried by a link; nothing when the text is neither. Every rejection looks the same.
+std::optional<url::Url> room_url(std::string_view text);
+
+// Whether the address belongs to the meeting service: https, exactly MEET_HOST, no port and no
+// user information. Path, query and fragment do not matter.
+bool is_allowed_meet_url(const url::Url& address);
+
+}  // namespace veq::navigation

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+#include "url/url.h"
+
+namespace veq::shell {
+
+// The origin on which the shell serves its embedded pages: veqapp://localhost.
+inline constexpr std::string_view ASSET_SCHEME = "veqapp";
+inline constexpr std::string_view ASSET_HOST = "localhost";
+
+// Whether the address is on the shell's own asset origin, whatever its path. The host is
+// compared as written, since the parser keeps the case of hosts on this scheme.
+bool is_local_asset_url(const url::Url& address);
+
+}  // namespace veq::shell

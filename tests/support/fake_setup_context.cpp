@@ -1,0 +1,77 @@
+#include "tests/support/fake_setup_context.h"
+
+#include <utility>
+
+#include "shell/local_pages.h"
+
+namespace veq::testing {
+namespace {
+
+class FakeWindowBuilder : public shell::WindowBuilder {
+ public:
+  FakeWindowBuilder(std::shared_ptr<FakeRuntime> runtime, std::shared_ptr<WindowRecipe> recipe,
+                    std::optional<std::string> build_failure)
+      : runtime_(std::move(runtime)),
+        recipe_(std::move(recipe)),
+        build_failure_(std::move(build_failure)) {}
+
+  void add_init_script(std::string source) override {
+    recipe_->init_scripts.push_back(std::move(source));
+  }
+  void on_navigation(shell::NavigationHook hook) override {
+    recipe_->navigation_hook = std::move(hook);
+  }
+  void on_new_window(shell::NewWindowHook hook) override {
+    recipe_->new_window_hook = std::move(hook);
+  }
+
+  shell::Expected<std::shared_ptr<shell::Window>> build() override {
+    if (build_failure_) return shell::Error{*build_failure_};
+    std::string start(shell::ASSET_SCHEME);
+    start.append("://").append(shell::ASSET_HOST).append("/").append(recipe_->entry.start_page);
+    recipe_->built = true;
+    return std::shared_ptr<shell::Window>(
+        runtime_->add_window(recipe_->entry.label, url::Url::parse(start)));
+  }
+
+ private:
+  std::shared_ptr<FakeRuntime> runtime_;
+  std::shared_ptr<WindowRecipe> recipe_;
+  std::optional<std::string> build_failure_;
+};
+
+}  // namespace
+
+FakeSetupContext::FakeSetupContext(std::shared_ptr<FakeRuntime> runtime)
+    : runtime_(std::move(runtime)) {}
+
+shell::Expected<std::unique_ptr<shell::WindowBuilder>> FakeSetupContext::window_builder(
+    const shell::WindowEntry& entry) {
+  if (builder_failure_) return shell::Error{*builder_failure_};
+  auto recipe = std::make_shared<WindowRecipe>();
+  recipe->entry = entry;
+  recipes_.push_back(recipe);
+  return std::unique_ptr<shell::WindowBuilder>(
+      std::make_unique<FakeWindowBuilder>(runtime_, std::move(recipe), build_failure_));
+}
+
+void FakeSetupContext::on_open_urls(shell::DeepLinkListener listener) {
+  listeners_.push_back(std::move(listener));
+}
+
+shell::Expected<std::vector<url::Url>> FakeSetupContext::current_deep_links() {
+  if (links_failure_) return shell::Error{*links_failure_};
+  return current_links_;
+}
+
+shell::Status FakeSetupContext::create_tray(shell::TraySpec spec) {
+  tray_requests_.push_back(std::move(spec));
+  if (tray_failure_) return shell::Error{*tray_failure_};
+  return {};
+}
+
+void FakeSetupContext::deliver_urls(const std::vector<url::Url>& urls) const {
+  for (const auto& listener : listeners_) listener(urls);
+}
+
+}  // namespace veq::testing

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/setup.h"
+#include "tests/support/fake_runtime.h"
+
+namespace veq::testing {
+
+// What the setup code put into one window builder of the in-memory shell.
+struct WindowRecipe {
+  shell::WindowEntry entry;
+  std::vector<std::string> init_scripts;
+  shell::NavigationHook navigation_hook;
+  shell::NewWindowHook new_window_hook;
+  bool built = false;
+};
+
+// The application while its setup hook runs, over a FakeRuntime: built windows join the
+// runtime at the start page on the asset origin, deep-link listeners and the tray are
+// recorded, and each step can be made to fail.
+class FakeSetupContext : public shell::SetupContext {
+ public:
+  explicit FakeSetupContext(std::shared_ptr<FakeRuntime> runtime);
+
+  const shell::AppConfig& config() const override { return runtime_->config(); }
+  shell::AppHandle handle() const override { return runtime_->handle(); }
+  shell::Expected<std::unique_ptr<shell::WindowBuilder>> window_builder(
+      const shell::WindowEntry& entry) override;
+  void on_open_urls(shell::DeepLinkListener listener) override;
+  shell::Expected<std::vector<url::Url>> current_deep_links() override;
+  shell::Status create_tray(shell::TraySpec spec) override;
+
+  // Hands one delivery of opened URLs to every listener registered so far.
+  void deliver_urls(const std::vector<url::Url>& urls) const;
+  void set_current_deep_links(std::vector<url::Url> urls) { current_links_ = std::move(urls); }
+
+  void fail_window_builder(std::string message) { builder_failure_ = std::move(message); }
+  void fail_window_build(std::string message) { build_failure_ = std::move(message); }
+  void fail_current_deep_links(std::string message) { links_failure_ = std::move(message); }
+  // Creating the tray fails with this text; the spec is still recorded.
+  void fail_tray(std::string message) { tray_failure_ = std::move(message); }
+
+  const std::vector<std::shared_ptr<WindowRecipe>>& window_recipes() const { return recipes_; }
+  std::size_t listener_count() const { return listeners_.size(); }
+  // Every tray that the setup code asked for, failed ones included.
+  const std::vector<shell::TraySpec>& tray_requests() const { return tray_requests_; }
+
+ private:
+  std::shared_ptr<FakeRuntime> runtime_;
+  std::vector<std::shared_ptr<WindowRecipe>> recipes_;
+  std::vector<shell::DeepLinkListener> listeners_;
+  std::vector<url::Url> current_links_;
+  std::vector<shell::TraySpec> tray_requests_;
+  std::optional<std::string> builder_failure_, build_failure_, links_failure_, tray_failure_;
+};
+
+}  // namespace veq::testing

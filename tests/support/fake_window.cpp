@@ -1,0 +1,37 @@
+#include "tests/support/fake_window.h"
+
+#include <utility>
+
+namespace veq::testing {
+
+FakeWindow::FakeWindow(std::string label, std::optional<url::Url> current)
+    : label_(std::move(label)), current_(std::move(current)) {}
+
+shell::Expected<url::Url> FakeWindow::current_url() {
+  if (reading_failure_) return shell::Error{*reading_failure_};
+  if (!current_) return shell::Error{"the web view has shown no address yet"};
+  return *current_;
+}
+
+shell::Status FakeWindow::navigate(const url::Url& target) {
+  if (auto status = record(Operation::navigate); !status) return status;
+  navigations_.push_back(target);
+  if (follows_navigations_) current_ = target;
+  return {};
+}
+
+void FakeWindow::fail_reading(std::string message) { reading_failure_ = std::move(message); }
+
+void FakeWindow::fail(Operation operation, std::string message) {
+  failures_[operation] = std::move(message);
+}
+
+shell::Status FakeWindow::record(Operation operation) {
+  operations_.push_back(operation);
+  if (const auto failure = failures_.find(operation); failure != failures_.end()) {
+    return shell::Error{failure->second};
+  }
+  return {};
+}
+
+}  // namespace veq::testing

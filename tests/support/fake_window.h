@@ -1,0 +1,55 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/window.h"
+#include "url/url.h"
+
+namespace veq::testing {
+
+// A window of the in-memory shell: it shows an address, records every operation asked of it in
+// order, and fails an operation on request.
+class FakeWindow : public shell::Window {
+ public:
+  enum class Operation { unminimize, show, set_focus, hide, navigate };
+
+  FakeWindow(std::string label, std::optional<url::Url> current);
+
+  const std::string& label() const override { return label_; }
+  shell::Status unminimize() override { return record(Operation::unminimize); }
+  shell::Status show() override { return record(Operation::show); }
+  shell::Status set_focus() override { return record(Operation::set_focus); }
+  shell::Status hide() override { return record(Operation::hide); }
+  shell::Expected<url::Url> current_url() override;
+  shell::Status navigate(const url::Url& target) override;
+
+  void set_current_url(url::Url address) { current_ = std::move(address); }
+  // Reading the address fails with this text from now on.
+  void fail_reading(std::string message);
+  // The operation fails with this text from now on; it is still recorded.
+  void fail(Operation operation, std::string message);
+  // Whether a navigation that could be posted becomes the shown address, as a web view that
+  // has loaded it would; on by default.
+  void set_follows_navigations(bool follows) { follows_navigations_ = follows; }
+
+  // Every operation asked for, in order, failed ones included.
+  const std::vector<Operation>& operations() const { return operations_; }
+  // The targets of the navigations that could be posted.
+  const std::vector<url::Url>& navigations() const { return navigations_; }
+
+ private:
+  shell::Status record(Operation operation);
+
+  std::string label_;
+  std::optional<url::Url> current_;
+  std::optional<std::string> reading_failure_;
+  std::map<Operation, std::string> failures_;
+  bool follows_navigations_ = true;
+  std::vector<Operation> operations_;
+  std::vector<url::Url> navigations_;
+};
+
+}  // namespace veq::testing

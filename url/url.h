@@ -9,6 +9,28 @@
 
 namespace veq::url {
 
+namespace detail {
+
+class Parser;
+
+// Where each component sits in the serialisation. Every offset is an index into the href.
+struct Components {
+  std::uint32_t scheme_end = 0;    // the ":" after the scheme
+  std::uint32_t username_end = 0;  // username is [scheme_end + 3, username_end) with a host
+  std::uint32_t password_end = 0;  // password is [username_end + 1, password_end) when present
+  std::uint32_t host_start = 0;    // serialised host is [host_start, host_end)
+  std::uint32_t host_end = 0;
+  std::uint32_t authority_end = 0;  // after the port; the "/." guard or the path starts here
+  std::uint32_t path_start = 0;
+  std::uint32_t query_start = 0;     // the "?", or the end of the path when there is no query
+  std::uint32_t fragment_start = 0;  // the "#", or the end of the query when there is none
+  std::int32_t port = -1;            // -1 for none
+  bool has_host = false, has_password = false, opaque_path = false;
+  bool has_query = false, has_fragment = false;
+};
+
+}  // namespace detail
+
 // A URL record parsed and serialised per the WHATWG URL Standard. Component views point into
 // the serialisation, which is the record's only owned string.
 class Url {
@@ -16,19 +38,19 @@ class Url {
   // The basic URL parser on UTF-8 input, with an optional base; nothing on failure.
   static std::optional<Url> parse(std::string_view input, const Url* base = nullptr);
 
-  const std::string& href() const;       // the serialisation
-  std::string_view scheme() const;       // without ":"
-  std::string_view username() const;     // percent-encoded as stored
-  std::string_view password() const;     // empty when there is none
+  const std::string& href() const;    // the serialisation
+  std::string_view scheme() const;    // without ":"
+  std::string_view username() const;  // percent-encoded as stored
+  std::string_view password() const;  // empty when there is none
   bool has_password() const;
-  bool has_host() const;                 // false for a null host
-  std::string_view host() const;         // serialised host, "" for an empty or null host
+  bool has_host() const;                      // false for a null host
+  std::string_view host() const;              // serialised host, "" for an empty or null host
   std::optional<std::uint16_t> port() const;  // nothing for no port (default ports are dropped)
-  std::string_view path() const;         // serialised path
+  std::string_view path() const;              // serialised path
   bool has_opaque_path() const;
   std::optional<std::string_view> query() const;     // without "?", nothing when null
   std::optional<std::string_view> fragment() const;  // without "#", nothing when null
-  std::string origin() const;            // ASCII serialisation; "null" for opaque origins
+  std::string origin() const;  // ASCII serialisation; "null" for opaque origins
 
   // The Standard's setters of the same names.
   void set_hash(std::string_view value);
@@ -37,14 +59,11 @@ class Url {
   bool operator==(const Url& other) const { return href() == other.href(); }
 
  private:
-  Url() = default;
+  friend class detail::Parser;
+  Url(std::string href, const detail::Components& parts) : href_(std::move(href)), parts_(parts) {}
+
   std::string href_;
-  // Offsets of the components in href_, as the Standard's URL record keeps them.
-  std::uint32_t scheme_end_ = 0, username_end_ = 0, host_start_ = 0, host_end_ = 0;
-  std::uint32_t port_end_ = 0, path_start_ = 0, query_start_ = 0, fragment_start_ = 0;
-  std::optional<std::uint16_t> port_;
-  bool has_host_ = false, opaque_path_ = false, has_password_ = false;
-  bool has_query_ = false, has_fragment_ = false;
+  detail::Components parts_;
 };
 
 using NameValueList = std::vector<std::pair<std::string, std::string>>;

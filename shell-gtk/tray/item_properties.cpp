@@ -1,0 +1,85 @@
+#include "shell-gtk/tray/item_properties.h"
+
+#include <gio/gio.h>
+
+#include "shell-gtk/tray/icon_pixmap.h"
+
+namespace veq::gtk {
+
+const char* item_introspection_xml() {
+  return R"xml(<node>
+  <interface name="org.kde.StatusNotifierItem">
+    <property name="Category" type="s" access="read"/>
+    <property name="Id" type="s" access="read"/>
+    <property name="Title" type="s" access="read"/>
+    <property name="Status" type="s" access="read"/>
+    <property name="WindowId" type="i" access="read"/>
+    <property name="IconName" type="s" access="read"/>
+    <property name="IconPixmap" type="a(iiay)" access="read"/>
+    <property name="OverlayIconName" type="s" access="read"/>
+    <property name="OverlayIconPixmap" type="a(iiay)" access="read"/>
+    <property name="AttentionIconName" type="s" access="read"/>
+    <property name="AttentionIconPixmap" type="a(iiay)" access="read"/>
+    <property name="AttentionMovieName" type="s" access="read"/>
+    <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
+    <property name="ItemIsMenu" type="b" access="read"/>
+    <property name="Menu" type="o" access="read"/>
+    <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="Scroll"><arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/></method>
+    <method name="ProvideXdgActivationToken"><arg name="token" type="s" direction="in"/></method>
+  </interface>
+</node>)xml";
+}
+
+namespace {
+
+GVariant* no_pixmaps() { return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0); }
+
+GVariant* pixmaps(const shell::RgbaImage& image, const std::vector<std::uint8_t>& argb) {
+  GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, argb.data(), argb.size(), 1);
+  GVariant* entry = g_variant_new("(ii@ay)", static_cast<gint32>(image.width),
+                                  static_cast<gint32>(image.height), bytes);
+  return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), &entry, 1);
+}
+
+}  // namespace
+
+shell::Expected<ItemProperties> item_properties(const shell::TraySpec& spec,
+                                                const std::string& menu_path) {
+  // The status bar has neither a text beside the icon nor a way to recolour it; SNI's Title is
+  // the item's name, which panels show in lists of items, so it carries the tooltip text.
+  if (spec.title) return shell::Error{"the status bar shows no title next to the icon"};
+  if (spec.icon_as_template) return shell::Error{"the status bar cannot recolour a template icon"};
+  for (const std::string* text : {&spec.id, &spec.tooltip}) {
+    if (!g_utf8_validate(text->data(), static_cast<gssize>(text->size()), nullptr)) {
+      return shell::Error{"the tray's id and tooltip must be UTF-8 text"};
+    }
+  }
+  auto argb = argb32_pixels(spec.icon);
+  if (!argb) return argb.error();
+
+  ItemProperties properties;
+  auto put = [&properties](const char* name, GVariant* value) {
+    properties.emplace(name, GVariantPtr(g_variant_ref_sink(value)));
+  };
+  put("Category", g_variant_new_string("ApplicationStatus"));
+  put("Id", g_variant_new_string(spec.id.c_str()));
+  put("Title", g_variant_new_string(spec.tooltip.c_str()));
+  put("Status", g_variant_new_string("Active"));
+  put("WindowId", g_variant_new_int32(0));
+  put("IconName", g_variant_new_string(""));
+  put("IconPixmap", pixmaps(spec.icon, *argb));
+  put("OverlayIconName", g_variant_new_string(""));
+  put("OverlayIconPixmap", no_pixmaps());
+  put("AttentionIconName", g_variant_new_string(""));
+  put("AttentionIconPixmap", no_pixmaps());
+  put("AttentionMovieName", g_variant_new_string(""));
+  put("ToolTip", g_variant_new("(s@a(iiay)ss)", "", no_pixmaps(), spec.tooltip.c_str(), ""));
+  put("ItemIsMenu", g_variant_new_boolean(spec.menu_on_left_click));
+  put("Menu", g_variant_new_object_path(menu_path.c_str()));
+  return properties;
+}
+
+}  // namespace veq::gtk

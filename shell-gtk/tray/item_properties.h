@@ -1,0 +1,23 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "shell-gtk/glib_ptr.h"
+#include "shell/expected.h"
+#include "shell/tray.h"
+
+namespace veq::gtk {
+
+inline constexpr char kItemInterface[] = "org.kde.StatusNotifierItem";
+inline constexpr char kItemObjectPath[] = "/StatusNotifierItem";
+
+// The D-Bus description of the item's object: its methods and properties.
+const char* item_introspection_xml();
+
+// Every property of the item, built once: nothing about the icon changes while it exists.
+using ItemProperties = std::map<std::string, GVariantPtr, std::less<>>;
+shell::Expected<ItemProperties> item_properties(const shell::TraySpec& spec,
+                                                const std::string& menu_path);
+
+}  // namespace veq::gtk

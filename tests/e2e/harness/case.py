@@ -1,0 +1,51 @@
+"""The base of every scenario: a fresh desktop per test, and on failure the evidence."""
+import re
+import sys
+import unittest
+
+from . import config
+from .desktop import Desktop
+
+
+class DesktopTestCase(unittest.TestCase):
+    """self.desktop is a running Desktop; self.service its stand-in meeting service."""
+
+    maxDiff = None
+
+    def setUp(self):
+        self.artifacts = config.ARTIFACTS / re.sub(r"[^A-Za-z0-9_.-]+", "_", self.id())
+        self.artifacts.mkdir(parents=True, exist_ok=True)
+        self.desktop = Desktop(self.id())
+        self.desktop.__enter__()
+        self.addCleanup(self.desktop.close)
+        # Added last so it runs first, while the desktop and the program still exist.
+        self.addCleanup(self._evidence_on_failure)
+        self.service = self.desktop.service
+
+    def screenshot(self, name):
+        return self.desktop.screenshot(self.artifacts / f"{name}.png")
+
+    def _failed(self):
+        outcome = getattr(self, "_outcome", None)
+        return outcome is None or not getattr(outcome, "success", False)
+
+    def _evidence_on_failure(self):
+        if not self._failed():
+            return
+        out = [f"\n======== evidence for {self.id()} ========"]
+        try:
+            out.append(f"screenshot at failure: {self.screenshot('failure')}")
+        except Exception as e:  # the X server may be what failed
+            out.append(f"no screenshot: {e}")
+        out.append("--- requests and reports, in order ---")
+        out.append(self.service.format_log())
+        browser = self.desktop.browser_urls()
+        out.append("--- default browser received ---")
+        out.append("\n".join(browser) if browser else "(nothing)")
+        for program in self.desktop.programs:
+            state = "running" if program.running() else f"exit status {program.proc.returncode}"
+            out.append(f"--- {program.stderr_path.name} ({state}) ---")
+            out.append(program.stderr() or "(empty)")
+            (self.artifacts / program.stderr_path.name).write_text(program.stderr())
+        (self.artifacts / "service.log").write_text(self.service.format_log() + "\n")
+        sys.stderr.write("\n".join(out) + "\n")

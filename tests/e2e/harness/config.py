@@ -1,0 +1,21 @@
+"""Where the harness finds the program under test and puts what it leaves behind.
+
+These variables are read by the harness only; the program is started with an
+environment built from scratch (see desktop.py) and never sees them.
+"""
+import os
+import pathlib
+
+E2E_DIR = pathlib.Path(__file__).resolve().parent.parent
+REPO = E2E_DIR.parent.parent
+
+PROGRAM = pathlib.Path(os.environ.get("VEQ_E2E_PROGRAM", REPO / "build" / "veq-meet"))
+MEET_HOST = os.environ.get("VEQ_E2E_MEET_HOST", "meet.veq.uz")
+# A second host that resolves to the stand-in service too, for "somewhere else" cases.
+FOREIGN_HOST = "foreign.example"
+# A TLS port other than 443 on the service host: the same host, but not the service's origin.
+ALT_TLS_PORT = 8443
+ARTIFACTS = pathlib.Path(os.environ.get("VEQ_E2E_ARTIFACTS", REPO / "build" / "e2e-artifacts"))
+
+# Xvfb's screen: big enough that a 940x620 window can be centred with room to spare.
+SCREEN_WIDTH, SCREEN_HEIGHT = 1920, 1080

@@ -1,0 +1,248 @@
+"""A private desktop session: X server, window manager, session bus, user folders,
+a recording default browser and the stand-in service, all inside the namespace."""
+import os
+import pathlib
+import shlex
+import signal
+import subprocess
+import tempfile
+import textwrap
+
+from . import config, namespace
+from .service import MeetService
+from .waiting import TimeoutExpired, wait_until
+from .x11 import X11, Window
+
+PROGRAM_TITLE = "VEQ Meet"
+
+
+def _stop(proc, grace=5):
+    if proc is None or proc.poll() is not None:
+        return
+    proc.terminate()
+    try:
+        proc.wait(grace)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait(grace)
+
+
+class Program:
+    """One run of the program under test, with its output kept in files."""
+
+    def __init__(self, desktop, argv, env, name):
+        self.desktop = desktop
+        self.argv = argv
+        self.stdout_path = desktop.root / f"{name}.stdout"
+        self.stderr_path = desktop.root / f"{name}.stderr"
+        with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+            self.proc = subprocess.Popen(argv, env=env, cwd=desktop.home, stdin=subprocess.DEVNULL,
+                                         stdout=out, stderr=err)
+
+    @property
+    def pid(self):
+        return self.proc.pid
+
+    def stdout(self):
+        return self.stdout_path.read_text(errors="replace")
+
+    def stderr(self):
+        return self.stderr_path.read_text(errors="replace")
+
+    def running(self):
+        return self.proc.poll() is None
+
+    def wait_exit(self, timeout=20):
+        """The exit status as subprocess gives it: negative for a signal."""
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise TimeoutExpired(f"the program (pid {self.pid}) did not end within {timeout} s") \
+                from None
+
+    def windows(self, title=PROGRAM_TITLE):
+        return [Window(self.desktop.x11, w) for w in
+                self.desktop.x11.search("--all", "--pid", str(self.pid), "--name",
+                                        f"^{title}$")]
+
+    def wait_window(self, title=PROGRAM_TITLE, timeout=30):
+        """The program's top-level window with that title, once it is viewable."""
+        def find():
+            if not self.running():
+                raise AssertionError(f"the program ended with status {self.proc.returncode} "
+                                     f"before showing a window; stderr:\n{self.stderr()}")
+            return next((w for w in self.windows(title) if w.is_viewable()), None)
+        return wait_until(find, timeout, f"a viewable window titled {title!r}")
+
+    def stop(self):
+        _stop(self.proc)
+
+
+class Desktop:
+    """Use as a context manager; everything it starts ends with it."""
+
+    def __init__(self, name="desktop"):
+        self.world = namespace.world()
+        self.name = name
+        self._procs = []
+        self.programs = []
+        self.service = None
+
+    # -- start and stop ------------------------------------------------------------------
+
+    def __enter__(self):
+        try:
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def _start(self):
+        self.root = pathlib.Path(tempfile.mkdtemp(prefix="desktop-", dir=self.world.root))
+        self.home = self.root / "home"
+        self.config_home = self.home / ".config"
+        self.data_home = self.home / ".local" / "share"
+        self.cache_home = self.home / ".cache"
+        self.runtime_dir = self.root / "runtime"
+        for d in (self.home, self.config_home, self.data_home, self.cache_home, self.runtime_dir,
+                  self.data_home / "applications", self.data_home / "dbus-1" / "services"):
+            d.mkdir(parents=True, exist_ok=True)
+            d.chmod(0o700)
+        # Built from nothing, so no variable of the caller's session reaches the desktop.
+        self.env = {
+            "PATH": "/usr/local/bin:/usr/bin:/bin:/usr/local/sbin:/usr/sbin:/sbin",
+            "HOME": str(self.home), "USER": "root", "LOGNAME": "root", "SHELL": "/bin/sh",
+            "LANG": "C.UTF-8",
+            "XDG_CONFIG_HOME": str(self.config_home), "XDG_DATA_HOME": str(self.data_home),
+            "XDG_CACHE_HOME": str(self.cache_home), "XDG_RUNTIME_DIR": str(self.runtime_dir),
+            "XDG_DATA_DIRS": "/usr/local/share:/usr/share", "XDG_CONFIG_DIRS": "/etc/xdg",
+            "XDG_SESSION_TYPE": "x11",
+        }
+        self._start_x()
+        self.x11 = X11(self.env)
+        self._start_bus()
+        self._start_window_manager()
+        self._install_browser_recorder()
+        self.service = MeetService(self.world).start()
+
+    def _spawn(self, argv, log, stdout=None, **kw):
+        """Starts a helper of the session; its output goes to <root>/<log>."""
+        with open(self.root / log, "wb") as out:
+            proc = subprocess.Popen(argv, env=self.env, stdin=subprocess.DEVNULL,
+                                    stdout=stdout or out, stderr=out, **kw)
+        self._procs.append(proc)
+        return proc
+
+    def _start_x(self):
+        read_end, write_end = os.pipe()
+        self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                     f"{config.SCREEN_WIDTH}x{config.SCREEN_HEIGHT}x24", "-dpi", "96",
+                     "-nolisten", "tcp", "-noreset"], "xvfb.log", pass_fds=(write_end,))
+        os.close(write_end)
+        with os.fdopen(read_end) as r:
+            display = r.readline().strip()
+        if not display:
+            raise RuntimeError("Xvfb did not start: " + (self.root / "xvfb.log").read_text())
+        self.env["DISPLAY"] = f":{display}"
+
+    def _start_bus(self):
+        address = f"unix:path={self.runtime_dir}/bus"
+        bus = self._spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                           f"--address={address}", "--print-address=1"],
+                          "dbus.log", stdout=subprocess.PIPE)
+        line = bus.stdout.readline().decode().strip()
+        bus.stdout.close()
+        if not line:
+            raise RuntimeError("dbus-daemon did not start: " + (self.root / "dbus.log").read_text())
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = line
+
+    def _start_window_manager(self):
+        self._spawn(["openbox", "--sm-disable"], "openbox.log")
+        wait_until(lambda: self.x11.root_property("_NET_SUPPORTING_WM_CHECK"), 20,
+                   "openbox to manage the screen")
+
+    def _install_browser_recorder(self):
+        """The default browser is a script that writes down each address it is given."""
+        self.browser_log = self.root / "browser.log"
+        recorder = self.root / "record-browser"
+        recorder.write_text(f"#!/bin/sh\nfor u; do printf '%s\\n' \"$u\" >> {shlex.quote(str(self.browser_log))}; done\n")
+        recorder.chmod(0o755)
+        self.install_desktop_entry("veq-e2e-browser.desktop", f"""\
+            [Desktop Entry]
+            Type=Application
+            Name=Recording browser
+            Exec={recorder} %U
+            MimeType=x-scheme-handler/http;x-scheme-handler/https;text/html;
+            NoDisplay=true
+            """)
+        (self.config_home / "mimeapps.list").write_text(textwrap.dedent("""\
+            [Default Applications]
+            x-scheme-handler/http=veq-e2e-browser.desktop
+            x-scheme-handler/https=veq-e2e-browser.desktop
+            text/html=veq-e2e-browser.desktop
+            """))
+
+    def close(self):
+        for program in self.programs:
+            program.stop()
+        if self.service is not None:
+            self.service.stop()
+        for proc in reversed(self._procs):
+            _stop(proc)
+        self._procs = []
+
+    # -- what tests use ------------------------------------------------------------------
+
+    def start_program(self, argv=None, env=None, name=None, executable=None):
+        """Starts the program under test in this desktop's session.
+
+        env: a whole environment to use instead of the desktop's (to take pieces away).
+        executable: another program to run the same way (the harness's own checks).
+        """
+        program_path = executable or config.PROGRAM
+        if not os.access(program_path, os.X_OK):
+            raise AssertionError(f"no program to test at {program_path} (build target veq-meet)")
+        name = name or f"program-{len(self.programs) + 1}"
+        program = Program(self, [str(program_path)] + list(argv or []),
+                          dict(self.env) if env is None else env, name)
+        self.programs.append(program)
+        return program
+
+    def install_desktop_entry(self, file_name, text):
+        path = self.data_home / "applications" / file_name
+        path.write_text(textwrap.dedent(text))
+        return path
+
+    def install_dbus_service(self, bus_name, exec_line):
+        """A session-bus activation file; the bus picks up new files by itself."""
+        path = self.data_home / "dbus-1" / "services" / f"{bus_name}.service"
+        path.write_text(f"[D-BUS Service]\nName={bus_name}\nExec={exec_line}\n")
+        return path
+
+    def run(self, *argv, timeout=30):
+        """Runs a command in the desktop's session and returns the CompletedProcess."""
+        return subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=timeout,
+                              stdin=subprocess.DEVNULL)
+
+    def open_uri(self, uri):
+        """Opens an address as a desktop does when a link is clicked elsewhere (gio open)."""
+        return self.run("gio", "open", uri)
+
+    def browser_urls(self):
+        """Addresses that reached the default browser, in order."""
+        if not self.browser_log.exists():
+            return []
+        return self.browser_log.read_text().splitlines()
+
+    def wait_browser_url(self, url, timeout=20):
+        return wait_until(lambda: url in self.browser_urls(), timeout,
+                          f"the default browser to receive {url}")
+
+    def screenshot(self, path):
+        path = pathlib.Path(path)
+        path.parent.mkdir(parents=True, exist_ok=True)
+        return self.x11.screenshot(path)

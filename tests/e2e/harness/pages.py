@@ -1,0 +1,127 @@
+"""The stand-in service's pages.
+
+Every page reports what it sees from an inline script at the top of <head>, so a
+report shows the globals as they are before any other script of the page runs.
+Reports go to /__report on the page's own origin; the pages set no CSP.
+"""
+import html
+import json
+
+from . import config
+
+# Runs first on every page. JSON.stringify drops undefined, so absence is reported as null.
+_PROBE = """<script>
+(function () {
+  var page = %(page)s;
+  function send(data) {
+    var body = JSON.stringify(Object.assign({page: page, href: location.href}, data));
+    try {
+      fetch('/__report', {method: 'POST', body: body, keepalive: true,
+                          headers: {'Content-Type': 'application/json'}});
+    } catch (e) {
+      navigator.sendBeacon('/__report', body);
+    }
+  }
+  window.veqReport = send;
+  var marker = null;
+  try { marker = window.veqDesktop === undefined ? null : JSON.stringify(window.veqDesktop); }
+  catch (e) { marker = 'unserialisable: ' + e; }
+  send({event: 'load', origin: location.origin, frame: window.top !== window,
+        tag: new URLSearchParams(location.search).get('tag'),
+        veqDesktopType: typeof window.veqDesktop, veqDesktop: marker,
+        bridgeType: typeof window.veqBridge});
+})();
+</script>"""
+
+
+def _document(page, title, body, script=""):
+    probe = _PROBE % {"page": json.dumps(page)}
+    tail = f"<script>\n{script}\n</script>" if script else ""
+    return (f"<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n{probe}\n"
+            f"<title>{html.escape(title)}</title>\n"
+            "<style>body{font:16px sans-serif;margin:0;padding:24px;background:#f4f7ec}"
+            "h1{color:#1c5d2a}.big{display:block;position:fixed;top:0;bottom:0;width:50%;"
+            "font-size:28px;padding:40px}</style>\n"
+            f"</head><body>\n{body}\n{tail}\n</body></html>\n")
+
+
+def _simple(page, title, text):
+    return _document(page, title, f"<h1>{html.escape(title)}</h1><p>{html.escape(text)}</p>")
+
+
+def meeting(code):
+    return _simple("meeting", f"Meeting {code}", "A stand-in meeting room.")
+
+
+def frames():
+    """A service page that embeds pages of several origins, one iframe each."""
+    sources = {
+        "same": f"https://{config.MEET_HOST}/frame?tag=same",
+        "port": f"https://{config.MEET_HOST}:{config.ALT_TLS_PORT}/frame?tag=port",
+        "http": f"http://{config.MEET_HOST}/frame?tag=http",
+        "foreign": f"https://{config.FOREIGN_HOST}/frame?tag=foreign",
+    }
+    body = "<h1>Frames</h1>" + "".join(
+        f'<iframe id="{tag}" src="{html.escape(src)}" width="400" height="120"></iframe>'
+        for tag, src in sources.items())
+    return _document("frames", "Frames", body)
+
+
+def popups():
+    """Two halves of the page: left a target=_blank link, right a window.open button.
+
+    Halves of the viewport so a test can click them without knowing the layout.
+    """
+    target = f"https://{config.MEET_HOST}/meeting/popup-target?tag=blank"
+    opened = f"https://{config.MEET_HOST}/meeting/popup-opened?tag=open"
+    body = (f'<a class="big" style="left:0;background:#dde8ff" id="blank" target="_blank" '
+            f'href="{html.escape(target)}">target=_blank link</a>'
+            '<button class="big" style="left:50%;background:#ffe3d6;border:0" id="open">'
+            'window.open</button>')
+    script = f"""
+document.getElementById('open').addEventListener('click', function () {{
+  var w = null, error = null;
+  try {{ w = window.open({json.dumps(opened)}, '_blank'); }} catch (e) {{ error = String(e); }}
+  veqReport({{event: 'window.open', gotWindow: w !== null && w !== undefined, error: error}});
+}});
+document.getElementById('blank').addEventListener('click', function () {{
+  veqReport({{event: 'blank-click'}});
+}});
+var w = null, error = null;
+try {{ w = window.open({json.dumps(opened + '-auto')}); }} catch (e) {{ error = String(e); }}
+veqReport({{event: 'window.open-on-load', gotWindow: w !== null && w !== undefined, error: error}});
+"""
+    return _document("popups", "Popups", body, script)
+
+
+def bridge():
+    """Tries the shell's command from a service page and reports how it ended."""
+    script = """
+function outcome(kind, value) {
+  veqReport({event: 'bridge', outcome: kind,
+             value: typeof value === 'string' ? value : (value === undefined ? null : String(value)),
+             valueType: typeof value});
+}
+try {
+  if (typeof veqBridge === 'undefined') {
+    outcome('no-bridge');
+  } else {
+    Promise.resolve(veqBridge.invoke('open_meet', {action: 'join', value: 'abc-defg-hij'}))
+      .then(function (v) { outcome('resolved', v); }, function (e) { outcome('rejected', e); });
+  }
+} catch (e) {
+  outcome('threw', String(e));
+}
+"""
+    return _document("bridge", "Bridge", "<h1>Bridge</h1>", script)
+
+
+def links(targets):
+    """A list of big links, one per line, each tagged with its index."""
+    items = "".join(f'<li><a id="l{i}" href="{html.escape(t)}">{html.escape(t)}</a></li>'
+                    for i, t in enumerate(targets))
+    return _document("links", "Links", f"<h1>Links</h1><ol style=\"font-size:22px\">{items}</ol>")
+
+
+def generic(path):
+    return _simple("generic", f"Page {path}", "A stand-in service page.")

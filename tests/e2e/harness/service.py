@@ -1,0 +1,256 @@
+"""The stand-in meeting service.
+
+One handler behind three listeners on 127.0.0.1: HTTPS on 443 (the service's
+origin, with a certificate per host name chosen by SNI), plain HTTP on 80 and
+HTTPS on another port, the last two for addresses that look like the service
+but are not its origin. Every request and every page report goes into one
+ordered log that tests read and wait on.
+"""
+import dataclasses
+import http.server
+import json
+import socketserver
+import ssl
+import threading
+import time
+import urllib.parse
+
+from . import config, pages
+from .waiting import TimeoutExpired, wait_until
+
+
+@dataclasses.dataclass
+class Entry:
+    seq: int
+    kind: str          # "request" or "report"
+    scheme: str
+    port: int
+    method: str
+    host: str          # the Host header without its port
+    path: str
+    query: str
+    data: dict         # the report's JSON for reports, {} for requests
+    at: float
+
+    @property
+    def params(self):
+        return urllib.parse.parse_qs(self.query, keep_blank_values=True)
+
+    @property
+    def origin(self):
+        default = {"https": 443, "http": 80}[self.scheme]
+        port = "" if self.port == default else f":{self.port}"
+        return f"{self.scheme}://{self.host}{port}"
+
+    @property
+    def url(self):
+        return f"{self.origin}{self.path}" + (f"?{self.query}" if self.query else "")
+
+    def __str__(self):
+        if self.kind == "error":
+            return f"#{self.seq} error   port {self.port}: {self.data.get('error')}"
+        if self.kind == "report":
+            return f"#{self.seq} report  {self.origin} {json.dumps(self.data, ensure_ascii=False)}"
+        return f"#{self.seq} {self.method:6} {self.url}"
+
+
+def _matches(entry, kind, **want):
+    if entry.kind != kind:
+        return False
+    for key, value in want.items():
+        if value is None:
+            continue
+        actual = entry.data.get(key) if kind == "report" and key not in ("host", "scheme", "port") \
+            else getattr(entry, key)
+        if callable(value):
+            if not value(actual):
+                return False
+        elif actual != value:
+            return False
+    return True
+
+
+class _Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "VeqMeetStandIn/1"
+
+    def log_message(self, *args):
+        pass  # the service's own log replaces the console noise
+
+    def _split(self):
+        url = urllib.parse.urlsplit(self.path)
+        host = self.headers.get("Host") or ""
+        if not host.startswith("[") and ":" in host:
+            host = host.rsplit(":", 1)[0]
+        return host.lower(), url.path, url.query
+
+    def _send(self, status, body=b"", content_type="text/html; charset=utf-8", headers=()):
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Cache-Control", "no-store")
+        for name, value in headers:
+            self.send_header(name, value)
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(body)
+
+    def do_HEAD(self):
+        self.do_GET()
+
+    def do_POST(self):
+        host, path, query = self._split()
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length) if length else b""
+        if path == "/__report":
+            try:
+                data = json.loads(body.decode("utf-8"))
+            except ValueError:
+                data = {"unparsed": body.decode("utf-8", "replace")}
+            self.server.service._record("report", self.server, "POST", host, path, query, data)
+            self._send(204)
+            return
+        self.server.service._record("request", self.server, "POST", host, path, query, {})
+        self._send(405, b"")
+
+    def do_GET(self):
+        host, path, query = self._split()
+        self.server.service._record("request", self.server, self.command, host, path, query, {})
+        service = self.server.service
+        status, body, extra = service._respond(path, urllib.parse.parse_qs(query))
+        script = service.page_scripts.get(path)
+        if script and isinstance(body, str):
+            body = body.replace("</body>", f"<script>\n{script}\n</script>\n</body>")
+        if isinstance(body, str):
+            body = body.encode("utf-8")
+        self._send(status, body, headers=extra)
+
+
+class _Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def __init__(self, service, port, scheme, tls_context=None):
+        self.service, self.scheme = service, scheme
+        super().__init__(("127.0.0.1", port), _Handler)
+        if tls_context is not None:
+            # The handshake happens in the request's own thread, so a client that stalls
+            # or rejects the certificate never holds up the listener.
+            self.socket = tls_context.wrap_socket(self.socket, server_side=True,
+                                                  do_handshake_on_connect=False)
+
+    def handle_error(self, request, client_address):
+        import sys
+        self.service._record("error", self, "-", "", "", "", {"error": repr(sys.exc_info()[1])})
+
+
+class MeetService:
+    def __init__(self, world):
+        self._world = world
+        self._lock = threading.Condition()
+        self._log = []
+        self._servers = []
+        self._threads = []
+        # Extra script for the page at a path, run after the page's own: lets a test
+        # give one page a behaviour (reload, move on) without a page per scenario.
+        self.page_scripts = {}
+
+    # -- life --------------------------------------------------------------------------
+
+    def _tls_context(self):
+        contexts = {}
+        for host, (cert, key) in self._world.credentials.items():
+            ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            ctx.load_cert_chain(cert, key)
+            contexts[host] = ctx
+        default = contexts[config.MEET_HOST]
+
+        def pick(sock, server_name, _ctx):
+            sock.context = contexts.get(server_name, default)
+        default.sni_callback = pick
+        return default
+
+    def start(self):
+        tls = self._tls_context()
+        self._servers = [_Server(self, 443, "https", tls), _Server(self, 80, "http"),
+                         _Server(self, config.ALT_TLS_PORT, "https", tls)]
+        for server in self._servers:
+            t = threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.1},
+                                 daemon=True, name=f"service-{server.server_port}")
+            t.start()
+            self._threads.append(t)
+        return self
+
+    def stop(self):
+        for server in self._servers:
+            server.shutdown()
+            server.server_close()
+        self._servers = []
+
+    # -- content -----------------------------------------------------------------------
+
+    def _respond(self, path, params):
+        """Returns (status, body, extra headers) for a GET of path."""
+        if path == "/favicon.ico":
+            return 404, b"", ()
+        if path == "/redirect":
+            return 302, b"", (("Location", params.get("to", ["/"])[0]),)
+        if path.startswith("/meeting/") and len(path) > len("/meeting/"):
+            return 200, pages.meeting(urllib.parse.unquote(path[len("/meeting/"):])), ()
+        named = {
+            "/dashboard": lambda: pages._simple("dashboard", "Dashboard", "The account page."),
+            "/desktop/connect": lambda: pages._simple("connect", "Connect", "Sign-in start."),
+            "/desktop/finish": lambda: pages._simple("finish", "Finish", "Sign-in done."),
+            "/desktop/authorize": lambda: pages._simple("authorize", "Authorize", "Authorize."),
+            "/frames": pages.frames,
+            "/frame": lambda: pages._simple("frame", "Frame", "An embedded page."),
+            "/popups": pages.popups,
+            "/bridge": pages.bridge,
+            "/links": lambda: pages.links(params.get("to", [])),
+        }
+        if path in named:
+            return 200, named[path](), ()
+        return 200, pages.generic(path), ()
+
+    # -- the log -----------------------------------------------------------------------
+
+    def _record(self, kind, server, method, host, path, query, data):
+        with self._lock:
+            entry = Entry(len(self._log) + 1, kind, server.scheme, server.server_port, method,
+                          host, path, query, data, time.monotonic())
+            self._log.append(entry)
+            self._lock.notify_all()
+
+    def mark(self):
+        """A point in the log; pass it as `after` to look only at what came later."""
+        with self._lock:
+            return len(self._log)
+
+    def entries(self):
+        with self._lock:
+            return list(self._log)
+
+    def requests(self, after=0, **want):
+        """Requests matching every given field (a value, or a predicate on the field)."""
+        return [e for e in self.entries()[after:] if _matches(e, "request", **want)]
+
+    def reports(self, after=0, **want):
+        """Page reports whose JSON has every given member (host/scheme/port: of the origin)."""
+        return [e for e in self.entries()[after:] if _matches(e, "report", **want)]
+
+    def _wait(self, find, what, timeout):
+        try:
+            return wait_until(lambda: (find() or [None])[0], timeout=timeout, what=what,
+                              condition=self._lock)
+        except TimeoutExpired as e:
+            raise TimeoutExpired(f"{e}\n--- service log ---\n{self.format_log()}") from None
+
+    def wait_request(self, after=0, timeout=30, **want):
+        return self._wait(lambda: self.requests(after, **want), f"a request with {want}", timeout)
+
+    def wait_report(self, after=0, timeout=30, **want):
+        return self._wait(lambda: self.reports(after, **want), f"a page report with {want}", timeout)
+
+    def format_log(self):
+        entries = self.entries()
+        return "\n".join(str(e) for e in entries) if entries else "(no requests)"

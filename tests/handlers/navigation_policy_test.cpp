@@ -1,0 +1,87 @@
+#include "navigation/navigation_policy.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/handlers/test_addresses.h"
+#include "tests/support/fake_runtime.h"
+
+namespace veq::navigation {
+namespace {
+
+using testing::FakeRuntime;
+using testing::kHost;
+using testing::kOrigin;
+using testing::parse_url;
+using testing::room;
+
+struct NavigationCase {
+  std::string target;
+  bool loaded;
+  bool opened_in_browser;
+};
+
+TEST(AllowNavigation, LoadsOnlyOurPagesAndTheServiceAndSendsAuthorizationToTheBrowser) {
+  const std::string authorize = kOrigin + "/desktop/authorize";
+  const std::vector<NavigationCase> cases = {
+      {"veqapp://localhost/", true, false},
+      {"veqapp://localhost/index.html?x=1#y", true, false},
+      {"veqapp://localhost:1234/main.js", true, false},
+      {"VEQAPP://localhost/", true, false},
+      {"veqapp://LOCALHOST/", false, false},
+      {"veqapp://localhost.example/", false, false},
+      {"veqapp://other/", false, false},
+      // The shell serves nothing over http(s): a local web server is no page of ours.
+      {"http://localhost/", false, false},
+      {"https://localhost/", false, false},
+      {"http://localhost:8080/index.html", false, false},
+      {"http://veqapp.localhost/", false, false},
+      {"http://127.0.0.1/", false, false},
+      {room("abc-defg-hij"), true, false},
+      {kOrigin + "/desktop/connect", true, false},
+      {kOrigin + "/dashboard", true, false},
+      {authorize, false, true},
+      {authorize + "?state=1&x=%20", false, true},
+      {authorize + "#top", false, true},
+      {"https://" + kHost + ":443/desktop/authorize?a=b#c", false, true},
+      {authorize + "/", true, false},
+      {kOrigin + "/Desktop/Authorize", true, false},
+      {kOrigin + "/desktop/AUTHORIZE", true, false},
+      {"http://" + kHost + "/desktop/authorize", false, false},
+      {"https://" + kHost + ":8443/", false, false},
+      {"https://user@" + kHost + "/", false, false},
+      {"https://meet.example.com/", false, false},
+      {"about:blank", false, false},
+      {"data:text/html,hello", false, false},
+  };
+  for (const auto& [target, loaded, opened] : cases) {
+    SCOPED_TRACE(target);
+    const auto runtime = std::make_shared<FakeRuntime>();
+    const auto address = parse_url(target);
+    EXPECT_EQ(allow_navigation(runtime->handle(), address), loaded);
+    EXPECT_EQ(runtime->browser_opens(),
+              opened ? std::vector<url::Url>{address} : std::vector<url::Url>{});
+  }
+}
+
+TEST(AllowNavigation, KeepsTheAuthorizationPageOutWhenTheBrowserFails) {
+  const auto runtime = std::make_shared<FakeRuntime>();
+  runtime->fail_browser("no URL opener");
+  EXPECT_FALSE(allow_navigation(runtime->handle(), parse_url(kOrigin + "/desktop/authorize")));
+  EXPECT_EQ(runtime->browser_opens().size(), 1u);
+}
+
+TEST(DenyNewWindow, RefusesEveryRequest) {
+  for (const std::string& target : {kOrigin + "/meeting/abc", std::string("veqapp://localhost/"),
+                                    std::string("https://meet.example.com/")}) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(deny_new_window(parse_url(target), {.x = 0, .y = 0, .width = 640, .height = 480}),
+              shell::NewWindowResponse::deny);
+  }
+}
+
+}  // namespace
+}  // namespace veq::navigation

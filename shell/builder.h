@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "shell/app_config.h"
@@ -19,11 +18,12 @@ namespace veq::shell {
 using SecondInstanceCallback = std::function<void(
     AppHandle app, const std::vector<std::string>& arguments, const std::string& directory)>;
 
-struct SingleInstanceService {
-  SecondInstanceCallback on_second_instance;
+// A service of the shell, in the order the program registered it.
+struct Service {
+  enum class Kind { single_instance, deep_links };
+  Kind kind;
+  SecondInstanceCallback on_second_instance;  // single_instance only
 };
-struct DeepLinkService {};
-using Service = std::variant<SingleInstanceService, DeepLinkService>;
 
 using SetupHook = std::function<Status(SetupContext& app)>;
 using WindowEventHandler = std::function<void(AppHandle app, Window& window, WindowEvent& event)>;
@@ -32,11 +32,11 @@ using WindowEventHandler = std::function<void(AppHandle app, Window& window, Win
 class Builder {
  public:
   Builder& single_instance(SecondInstanceCallback callback) {
-    services_.push_back(SingleInstanceService{std::move(callback)});
+    services_.push_back(Service{Service::Kind::single_instance, std::move(callback)});
     return *this;
   }
   Builder& deep_links() {
-    services_.push_back(DeepLinkService{});
+    services_.push_back(Service{Service::Kind::deep_links, {}});
     return *this;
   }
   template <class T, class... Args>

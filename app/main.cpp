@@ -1,0 +1,6 @@
+#include "app/run.h"
+
+int main() {
+  veq::app::run();
+  return 0;
+}

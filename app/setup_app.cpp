@@ -1,0 +1,37 @@
+#include "app/setup_app.h"
+
+#include "app/desktop_marker_script.h"
+#include "app/tray.h"
+#include "navigation/deep_link_router.h"
+#include "navigation/navigation_policy.h"
+
+namespace veq::app {
+
+shell::Status setup_app(shell::SetupContext& app) {
+  const auto& config = app.config();
+  if (config.windows.empty()) return shell::Error{"the configuration has no window"};
+  const shell::WindowEntry& entry = config.windows.front();
+
+  auto builder = app.window_builder(entry);
+  if (!builder) return builder.error();
+  (*builder)->add_init_script(std::string(DESKTOP_MARKER_SCRIPT));
+  (*builder)->on_new_window(navigation::deny_new_window);
+  (*builder)->on_navigation([handle = app.handle()](const url::Url& target) {
+    return navigation::allow_navigation(handle, target);
+  });
+  auto window = (*builder)->build();
+  if (!window) return window.error();
+
+  // Listen before reading the start list: a link is then seen exactly once, by one or the other.
+  app.on_open_urls([handle = app.handle()](const std::vector<url::Url>& links) {
+    for (const auto& link : links) navigation::handle_deep_link(handle, link);
+  });
+  auto start_links = app.current_deep_links();
+  if (!start_links) return start_links.error();
+  for (auto& link : *start_links) navigation::handle_deep_link(app.handle(), std::move(link));
+
+  create_tray(app);
+  return {};
+}
+
+}  // namespace veq::app

@@ -1,0 +1,196 @@
+// The GTK backend's application: GApplication for uniqueness, links and the event loop; GTK
+// opened only once this copy is known to be the first.
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell-gtk/glib_ptr.h"
+#include "shell-gtk/runtime.h"
+#include "shell-gtk/setup_context.h"
+#include "shell/builder.h"
+
+namespace veq::gtk {
+
+namespace {
+
+struct LoopState {
+  std::shared_ptr<GtkRuntime> runtime;
+  bool setup_done = false;
+  std::optional<std::string> failure;
+};
+
+const shell::SecondInstanceCallback* second_instance_callback(const GtkRuntime& runtime) {
+  for (const auto& service : runtime.registrations().services()) {
+    if (service.kind == shell::Service::Kind::single_instance) return &service.on_second_instance;
+  }
+  return nullptr;
+}
+
+bool has_deep_link_service(const GtkRuntime& runtime) {
+  for (const auto& service : runtime.registrations().services()) {
+    if (service.kind == shell::Service::Kind::deep_links) return true;
+  }
+  return false;
+}
+
+void fail(LoopState& state, std::string message) {
+  if (!state.failure) state.failure = std::move(message);
+  g_application_quit(state.runtime->application());
+}
+
+void ensure_setup(LoopState& state) {
+  if (state.setup_done || state.failure) return;
+  state.setup_done = true;
+  const auto& hook = state.runtime->registrations().setup_hook();
+  if (!hook) return;
+  GtkSetupContext context(state.runtime);
+  if (auto status = hook(context); !status) fail(state, status.error().message);
+}
+
+struct HandOver {
+  std::shared_ptr<GtkRuntime> runtime;
+  std::vector<std::string> arguments;
+  std::string directory;
+};
+
+// The callback of a later copy runs on a worker thread; it reaches windows through operations
+// that marshal to the main thread.
+void hand_over_in_thread(GTask*, gpointer, gpointer data, GCancellable*) {
+  auto* hand_over = static_cast<HandOver*>(data);
+  if (const auto* callback = second_instance_callback(*hand_over->runtime); callback && *callback) {
+    (*callback)(hand_over->runtime->handle(), hand_over->arguments, hand_over->directory);
+  }
+}
+
+void hand_over(LoopState& state, std::vector<std::string> arguments, std::string directory) {
+  auto* data = new HandOver{state.runtime, std::move(arguments), std::move(directory)};
+  GObjectPtr<GTask> task(g_task_new(nullptr, nullptr, nullptr, nullptr));
+  g_task_set_task_data(task.get(), data, [](gpointer p) { delete static_cast<HandOver*>(p); });
+  g_task_run_in_thread(task.get(), hand_over_in_thread);
+}
+
+void on_startup(GApplication*, gpointer data) {
+  auto& state = *static_cast<LoopState*>(data);
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* display = g_getenv("DISPLAY");
+    state.failure = std::string("cannot open display: ") + (display ? display : "");
+  }
+}
+
+int on_command_line(GApplication* application, GApplicationCommandLine* command_line,
+                    gpointer data) {
+  auto& state = *static_cast<LoopState*>(data);
+  if (state.failure) return 1;
+  if (!g_application_command_line_get_is_remote(command_line)) {
+    ensure_setup(state);
+    return 0;
+  }
+  gint argc = 0;
+  GStrvPtr argv(g_application_command_line_get_arguments(command_line, &argc));
+  std::vector<std::string> arguments(argv.get(), argv.get() + argc);
+  const char* directory = g_application_command_line_get_cwd(command_line);
+  hand_over(state, std::move(arguments), directory ? directory : "");
+  (void)application;
+  return 0;
+}
+
+void on_activate(GApplication*, gpointer data) {
+  auto& state = *static_cast<LoopState*>(data);
+  if (state.failure) return;
+  if (!state.setup_done) {
+    ensure_setup(state);
+  } else {
+    hand_over(state, {}, "");  // a launcher started the program again through the bus
+  }
+}
+
+void on_open(GApplication*, GFile** files, gint count, gchar*, gpointer data) {
+  auto& state = *static_cast<LoopState*>(data);
+  if (state.failure) return;
+  std::vector<std::string> uris;
+  for (gint i = 0; i < count; ++i) {
+    GCharPtr uri(g_file_get_uri(files[i]));
+    uris.emplace_back(uri ? uri.get() : "");
+  }
+  // Before setup the links only become the start list, which setup reads once its listener
+  // is in place; afterwards they go to the listeners.
+  state.runtime->deliver_deep_links(std::move(uris));
+  ensure_setup(state);
+}
+
+// Only the single-instance service reads the command line: it hands it to the first copy.
+std::vector<std::string> own_command_line() {
+  std::ifstream file("/proc/self/cmdline", std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<std::string> arguments;
+  for (size_t start = 0; start < all.size();) {
+    size_t end = all.find('\0', start);
+    if (end == std::string::npos) end = all.size();
+    arguments.push_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+  if (arguments.empty()) arguments.emplace_back("veq-meet");
+  return arguments;
+}
+
+shell::Status register_application(GApplication* application) {
+  ErrorSlot error;
+  if (g_application_register(application, nullptr, error.out())) return {};
+  // Uniqueness could not be checked: run as an independent copy rather than not at all.
+  g_application_set_flags(application,
+                          static_cast<GApplicationFlags>(g_application_get_flags(application) |
+                                                         G_APPLICATION_NON_UNIQUE));
+  ErrorSlot retry;
+  if (g_application_register(application, nullptr, retry.out())) return {};
+  return shell::Error{retry.message()};
+}
+
+}  // namespace
+
+shell::Status run_application(const std::shared_ptr<GtkRuntime>& runtime) {
+  int flags = G_APPLICATION_HANDLES_COMMAND_LINE;
+  if (has_deep_link_service(*runtime)) flags |= G_APPLICATION_HANDLES_OPEN;
+  if (!second_instance_callback(*runtime)) flags |= G_APPLICATION_NON_UNIQUE;
+  const auto& identifier = runtime->config().identifier;
+  if (!g_application_id_is_valid(identifier.c_str())) {
+    return shell::Error{"invalid application identifier " + identifier};
+  }
+  GObjectPtr<GApplication> application(
+      g_application_new(identifier.c_str(), static_cast<GApplicationFlags>(flags)));
+  runtime->set_application(application.get());
+
+  LoopState state{runtime, false, std::nullopt};
+  g_signal_connect(application.get(), "startup", G_CALLBACK(on_startup), &state);
+  g_signal_connect(application.get(), "command-line", G_CALLBACK(on_command_line), &state);
+  g_signal_connect(application.get(), "activate", G_CALLBACK(on_activate), &state);
+  g_signal_connect(application.get(), "open", G_CALLBACK(on_open), &state);
+
+  if (auto registered = register_application(application.get()); !registered) return registered;
+  if (state.failure) return shell::Error{*state.failure};
+  const bool remote = g_application_get_is_remote(application.get());
+
+  auto arguments = own_command_line();
+  std::vector<char*> argv;
+  for (auto& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  int status =
+      g_application_run(application.get(), static_cast<int>(arguments.size()), argv.data());
+  if (state.failure) return shell::Error{*state.failure};
+  std::exit(remote ? status : runtime->exit_status());
+}
+
+}  // namespace veq::gtk
+
+namespace veq::shell {
+
+Status Builder::run(AppConfig config) && {
+  return gtk::run_application(
+      std::make_shared<gtk::GtkRuntime>(std::move(config), std::move(*this)));
+}
+
+}  // namespace veq::shell

@@ -1,0 +1,35 @@
+#include "shell-gtk/bridge_arguments.h"
+
+#include <json-glib/json-glib.h>
+
+#include "shell-gtk/glib_ptr.h"
+
+namespace veq::gtk {
+
+shell::Expected<std::vector<std::string>> decode_text_arguments(
+    std::string_view command, std::string_view arguments_json,
+    const std::vector<std::string>& names) {
+  const std::string prefix = "invalid arguments for command " + std::string(command) + ": ";
+  GObjectPtr<JsonParser> parser(json_parser_new_immutable());
+  ErrorSlot error;
+  if (!json_parser_load_from_data(parser.get(), arguments_json.data(),
+                                  static_cast<gssize>(arguments_json.size()), error.out())) {
+    return shell::Error{prefix + error.message()};
+  }
+  JsonNode* root = json_parser_get_root(parser.get());
+  if (!root || !JSON_NODE_HOLDS_OBJECT(root)) return shell::Error{prefix + "expected an object"};
+  JsonObject* object = json_node_get_object(root);
+
+  std::vector<std::string> values;
+  for (const auto& name : names) {
+    JsonNode* member = json_object_get_member(object, name.c_str());
+    if (!member) return shell::Error{prefix + "missing required key " + name};
+    if (!JSON_NODE_HOLDS_VALUE(member) || json_node_get_value_type(member) != G_TYPE_STRING) {
+      return shell::Error{prefix + name + " must be a string"};
+    }
+    values.emplace_back(json_node_get_string(member));
+  }
+  return values;
+}
+
+}  // namespace veq::gtk

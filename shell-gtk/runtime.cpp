@@ -1,0 +1,67 @@
+#include "shell-gtk/runtime.h"
+
+#include "shell-gtk/default_browser.h"
+#include "shell-gtk/main_thread.h"
+#include "shell-gtk/web_context.h"
+#include "shell-gtk/web_window.h"
+
+namespace veq::gtk {
+
+GtkRuntime::GtkRuntime(shell::AppConfig config, shell::Builder builder)
+    : config_(std::move(config)), builder_(std::move(builder)) {}
+
+GtkRuntime::~GtkRuntime() = default;
+
+std::shared_ptr<shell::Window> GtkRuntime::window(std::string_view label) {
+  std::lock_guard lock(windows_mutex_);
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return nullptr;
+  return it->second;
+}
+
+shell::Status GtkRuntime::open_in_browser(const url::Url& address) {
+  return open_in_default_browser(address.href());
+}
+
+void GtkRuntime::request_exit(int status) {
+  post_to_main([self = shared_from_this(), status] {
+    self->exit_status_ = status;
+    g_application_quit(self->application_);
+  });
+}
+
+WebKitWebContext* GtkRuntime::web_context() {
+  if (!web_context_) web_context_ = create_web_context(config_);
+  return web_context_.get();
+}
+
+void GtkRuntime::add_window(std::shared_ptr<WebWindow> window) {
+  std::lock_guard lock(windows_mutex_);
+  windows_[window->label()] = std::move(window);
+}
+
+void GtkRuntime::remove_window(const std::string& label) {
+  std::lock_guard lock(windows_mutex_);
+  windows_.erase(label);
+}
+
+void GtkRuntime::dispatch_window_event(shell::Window& window, shell::WindowEvent& event) {
+  for (const auto& handler : builder_.window_event_handlers()) handler(handle(), window, event);
+}
+
+void GtkRuntime::deliver_deep_links(std::vector<std::string> uris) {
+  std::vector<url::Url> parsed;
+  for (const auto& uri : uris) {
+    auto link = url::Url::parse(uri);
+    if (!link) return;  // a delivery that is not a list of URLs is dropped whole
+    parsed.push_back(std::move(*link));
+  }
+  current_deep_links_ = std::move(uris);
+  for (const auto& listener : deep_link_listeners_) listener(parsed);
+}
+
+void GtkRuntime::add_deep_link_listener(shell::DeepLinkListener listener) {
+  deep_link_listeners_.push_back(std::move(listener));
+}
+
+}  // namespace veq::gtk

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <gio/gio.h>
+#include <webkit2/webkit2.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "shell-gtk/glib_ptr.h"
+#include "shell/app_handle.h"
+#include "shell/builder.h"
+#include "shell/setup.h"
+
+namespace veq::gtk {
+
+class WebWindow;
+class StatusNotifierItemHolder;
+
+// The running application as the GTK backend keeps it. Lives from Builder::run until exit.
+class GtkRuntime : public shell::Runtime, public std::enable_shared_from_this<GtkRuntime> {
+ public:
+  GtkRuntime(shell::AppConfig config, shell::Builder builder);
+  ~GtkRuntime() override;
+
+  const shell::AppConfig& config() const override { return config_; }
+  shell::ManagedState& state() override { return builder_.state(); }
+  std::shared_ptr<shell::Window> window(std::string_view label) override;
+  shell::Status open_in_browser(const url::Url& address) override;
+  void request_exit(int status) override;
+
+  shell::AppHandle handle() { return shell::AppHandle(shared_from_this()); }
+  const shell::Builder& registrations() const { return builder_; }
+  GApplication* application() const { return application_; }
+  void set_application(GApplication* application) { application_ = application; }
+  int exit_status() const { return exit_status_; }
+
+  // Main thread only from here on.
+  WebKitWebContext* web_context();
+  void add_window(std::shared_ptr<WebWindow> window);
+  void remove_window(const std::string& label);
+  void dispatch_window_event(shell::Window& window, shell::WindowEvent& event);
+
+  // Deep links: the most recent list and the listeners of later deliveries.
+  void deliver_deep_links(std::vector<std::string> uris);
+  std::vector<std::string> current_deep_links() const { return current_deep_links_; }
+  void add_deep_link_listener(shell::DeepLinkListener listener);
+
+  void keep_tray(std::shared_ptr<void> tray) { tray_ = std::move(tray); }
+
+ private:
+  shell::AppConfig config_;
+  shell::Builder builder_;
+  GApplication* application_ = nullptr;  // owned by Builder::run
+  GObjectPtr<WebKitWebContext> web_context_;
+  std::mutex windows_mutex_;
+  std::map<std::string, std::shared_ptr<WebWindow>, std::less<>> windows_;
+  std::vector<std::string> current_deep_links_;
+  std::vector<shell::DeepLinkListener> deep_link_listeners_;
+  std::shared_ptr<void> tray_;
+  int exit_status_ = 0;
+};
+
+}  // namespace veq::gtk

@@ -1,0 +1,128 @@
+#include "shell-gtk/script_bridge.h"
+
+#include <json-glib/json-glib.h>
+
+#include <string>
+
+#include "shell-gtk/bridge_arguments.h"
+#include "shell-gtk/glib_ptr.h"
+#include "shell-gtk/main_thread.h"
+#include "shell-gtk/runtime.h"
+#include "shell-gtk/web_window.h"
+#include "shell/bridge_policy.h"
+
+namespace veq::gtk {
+
+namespace {
+
+using MessagePtr = GObjectPtr<WebKitUserMessage>;
+
+void reply(WebKitUserMessage* message, bool ok, const std::string& payload) {
+  webkit_user_message_send_reply(
+      message,
+      webkit_user_message_new(kBridgeInvokeMessage, g_variant_new("(bs)", ok, payload.c_str())));
+}
+
+void reply_error(WebKitUserMessage* message, const std::string& text) {
+  reply(message, false, text);
+}
+
+std::string json_string_array(const std::vector<std::string>& items) {
+  GObjectPtr<JsonBuilder> builder(json_builder_new());
+  json_builder_begin_array(builder.get());
+  for (const auto& item : items) json_builder_add_string_value(builder.get(), item.c_str());
+  json_builder_end_array(builder.get());
+  JsonNode* root = json_builder_get_root(builder.get());
+  GCharPtr text(json_to_string(root, FALSE));
+  json_node_unref(root);
+  return text.get();
+}
+
+// Operations of the shell's own services. Only what the shell really offers is answered.
+void run_shell_operation(GtkRuntime& runtime, const std::string& command,
+                         WebKitUserMessage* message) {
+  if (command == "deep-link:get_current") {
+    auto links = runtime.current_deep_links();
+    reply(message, true, links.empty() ? "null" : json_string_array(links));
+    return;
+  }
+  reply_error(message, shell::command_not_found_message(command));
+}
+
+struct CommandCall {
+  std::shared_ptr<GtkRuntime> runtime;
+  std::shared_ptr<WebWindow> window;
+  const shell::CommandSpec* spec;
+  std::vector<std::string> arguments;
+  MessagePtr message;
+};
+
+// Application commands run off the main thread, so a slow one never stalls the window.
+void run_command_in_thread(GTask*, gpointer, gpointer data, GCancellable*) {
+  auto* call = static_cast<CommandCall*>(data);
+  shell::Status outcome = call->spec->run(call->runtime->handle(), *call->window, call->arguments);
+  post_to_main([message = std::shared_ptr<WebKitUserMessage>(std::move(call->message)), outcome] {
+    if (outcome) {
+      reply(message.get(), true, "null");
+    } else {
+      reply_error(message.get(), outcome.error().message);
+    }
+  });
+}
+
+void run_command(const std::shared_ptr<GtkRuntime>& runtime,
+                 const std::shared_ptr<WebWindow>& window, const std::string& command,
+                 const std::string& arguments_json, WebKitUserMessage* message) {
+  const shell::CommandSpec* spec = nullptr;
+  for (const auto& candidate : runtime->registrations().command_specs()) {
+    if (candidate.name == command) spec = &candidate;
+  }
+  if (!spec) {
+    reply_error(message, shell::command_not_found_message(command));
+    return;
+  }
+  auto arguments = decode_text_arguments(command, arguments_json, spec->text_arguments);
+  if (!arguments) {
+    reply_error(message, arguments.error().message);
+    return;
+  }
+  auto* call = new CommandCall{runtime, window, spec, std::move(*arguments), add_ref(message)};
+  GObjectPtr<GTask> task(g_task_new(nullptr, nullptr, nullptr, nullptr));
+  g_task_set_task_data(task.get(), call,
+                       [](gpointer data) { delete static_cast<CommandCall*>(data); });
+  g_task_run_in_thread(task.get(), run_command_in_thread);
+}
+
+}  // namespace
+
+bool handle_bridge_message(const std::shared_ptr<GtkRuntime>& runtime,
+                           const std::shared_ptr<WebWindow>& window, WebKitUserMessage* message) {
+  if (g_strcmp0(webkit_user_message_get_name(message), kBridgeInvokeMessage) != 0) return false;
+  GVariant* parameters = webkit_user_message_get_parameters(message);
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sss)"))) {
+    reply_error(message, "malformed bridge call");
+    return true;
+  }
+  const char* page_address = nullptr;
+  const char* command_text = nullptr;
+  const char* arguments_json = nullptr;
+  g_variant_get(parameters, "(&s&s&s)", &page_address, &command_text, &arguments_json);
+  const std::string command = command_text;
+
+  // The page address comes from the engine's record of the calling frame, never from the page.
+  auto page = url::Url::parse(page_address);
+  if (!page ||
+      shell::decide_bridge_call(runtime->config().permissions, command, window->label(),
+                                window->label(), *page) == shell::BridgeDecision::refused) {
+    reply_error(message, shell::command_not_allowed_message(command));
+    return true;
+  }
+  if (command.find(':') != std::string::npos) {
+    run_shell_operation(*runtime, command, message);
+  } else {
+    run_command(runtime, window, command, arguments_json, message);
+  }
+  return true;
+}
+
+}  // namespace veq::gtk

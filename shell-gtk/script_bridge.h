@@ -1,0 +1,21 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <memory>
+
+namespace veq::gtk {
+
+class GtkRuntime;
+class WebWindow;
+
+// Name of the message that the web-process side sends for every call of the page's bridge
+// object: parameters (page address as the engine reports it, command, JSON arguments); the
+// reply is (ok, JSON result or error text).
+inline constexpr const char* kBridgeInvokeMessage = "veq-bridge.invoke";
+
+// Decides and answers one bridge call; false when the message is not a bridge call.
+bool handle_bridge_message(const std::shared_ptr<GtkRuntime>& runtime,
+                           const std::shared_ptr<WebWindow>& window, WebKitUserMessage* message);
+
+}  // namespace veq::gtk

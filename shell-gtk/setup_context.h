@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+#include "shell/setup.h"
+
+namespace veq::gtk {
+
+class GtkRuntime;
+
+// The application as the setup hook sees it.
+class GtkSetupContext : public shell::SetupContext {
+ public:
+  explicit GtkSetupContext(std::shared_ptr<GtkRuntime> runtime) : runtime_(std::move(runtime)) {}
+
+  const shell::AppConfig& config() const override;
+  shell::AppHandle handle() const override;
+  shell::Expected<std::unique_ptr<shell::WindowBuilder>> window_builder(
+      const shell::WindowEntry& entry) override;
+  void on_open_urls(shell::DeepLinkListener listener) override;
+  shell::Expected<std::vector<url::Url>> current_deep_links() override;
+  shell::Status create_tray(shell::TraySpec spec) override;
+
+ private:
+  std::shared_ptr<GtkRuntime> runtime_;
+};
+
+}  // namespace veq::gtk

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "shell/expected.h"
+#include "shell/tray.h"
+
+namespace veq::gtk {
+
+class GtkRuntime;
+
+// Puts the program's icon into the status bar; the runtime keeps it until the program ends.
+shell::Status create_status_bar_icon(GtkRuntime& runtime, shell::TraySpec spec);
+
+}  // namespace veq::gtk

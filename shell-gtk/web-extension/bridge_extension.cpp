@@ -1,0 +1,124 @@
+// Runs inside the engine's web processes. Gives every main-frame document the page's bridge
+// object and forwards its calls to the application together with the address of the frame
+// that made them, as the engine knows it.
+#include <gmodule.h>
+#include <webkit2/webkit-web-extension.h>
+
+#include <memory>
+
+namespace {
+
+constexpr const char* kInvokeMessage = "veq-bridge.invoke";
+
+// Installed before any script of the page runs, so the page cannot have replaced the builtins
+// it uses. The object is frozen and cannot be redefined.
+constexpr const char* kInstaller = R"JS((function (send) {
+  'use strict';
+  const PromiseCtor = Promise;
+  const stringify = JSON.stringify;
+  const bridge = Object.freeze({
+    invoke(command, args) {
+      return new PromiseCtor((resolve, reject) =>
+        send(String(command), stringify(args === undefined ? {} : args), resolve, reject));
+    },
+  });
+  Object.defineProperty(window, 'veqBridge', {value: bridge, writable: false, configurable: false});
+}))JS";
+
+template <class T>
+struct Unref {
+  void operator()(T* object) const { g_object_unref(object); }
+};
+template <class T>
+using Ref = std::unique_ptr<T, Unref<T>>;
+
+struct FrameRef {
+  WebKitWebExtension* extension;
+  guint64 page_id;
+  GWeakRef frame;
+};
+
+struct PendingCall {
+  Ref<JSCValue> resolve;
+  Ref<JSCValue> reject;
+};
+
+void settle(PendingCall& call, bool ok, const char* payload) {
+  if (ok) {
+    JSCContext* context = jsc_value_get_context(call.resolve.get());
+    Ref<JSCValue> value(jsc_value_new_from_json(context, payload));
+    if (!value) value.reset(jsc_value_new_null(context));
+    Ref<JSCValue>(
+        jsc_value_function_call(call.resolve.get(), JSC_TYPE_VALUE, value.get(), G_TYPE_NONE));
+  } else {
+    Ref<JSCValue>(jsc_value_function_call(call.reject.get(), G_TYPE_STRING, payload, G_TYPE_NONE));
+  }
+}
+
+void on_reply(GObject* page, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
+  GError* error = nullptr;
+  Ref<WebKitUserMessage> reply(
+      webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(page), result, &error));
+  if (!reply) {
+    settle(*call, false, error ? error->message : "the application did not answer");
+    if (error) g_error_free(error);
+    return;
+  }
+  GVariant* parameters = webkit_user_message_get_parameters(reply.get());
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(bs)"))) {
+    settle(*call, false, "malformed reply from the application");
+    return;
+  }
+  gboolean ok = FALSE;
+  const char* payload = nullptr;
+  g_variant_get(parameters, "(b&s)", &ok, &payload);
+  settle(*call, ok, payload);
+}
+
+void send(const char* command, const char* arguments, JSCValue* resolve, JSCValue* reject,
+          gpointer data) {
+  auto* ref = static_cast<FrameRef*>(data);
+  auto call =
+      std::make_unique<PendingCall>(PendingCall{Ref<JSCValue>(JSC_VALUE(g_object_ref(resolve))),
+                                                Ref<JSCValue>(JSC_VALUE(g_object_ref(reject)))});
+  Ref<WebKitFrame> frame(static_cast<WebKitFrame*>(g_weak_ref_get(&ref->frame)));
+  WebKitWebPage* page = webkit_web_extension_get_page(ref->extension, ref->page_id);
+  const char* address = frame ? webkit_frame_get_uri(frame.get()) : nullptr;
+  if (!page || !address) {
+    settle(*call, false, "the calling page is gone");
+    return;
+  }
+  WebKitUserMessage* message = webkit_user_message_new(
+      kInvokeMessage,
+      g_variant_new("(sss)", address, command ? command : "", arguments ? arguments : "null"));
+  webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, call.release());
+}
+
+void free_frame_ref(gpointer data) {
+  auto* ref = static_cast<FrameRef*>(data);
+  g_weak_ref_clear(&ref->frame);
+  delete ref;
+}
+
+void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
+                              gpointer extension) {
+  if (!webkit_frame_is_main_frame(frame)) return;  // frames inside a page get no bridge
+  Ref<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
+  auto* ref =
+      new FrameRef{static_cast<WebKitWebExtension*>(extension), webkit_web_page_get_id(page), {}};
+  g_weak_ref_init(&ref->frame, frame);
+  Ref<JSCValue> sender(jsc_value_new_function(context.get(), nullptr, G_CALLBACK(send), ref,
+                                              free_frame_ref, G_TYPE_NONE, 4, G_TYPE_STRING,
+                                              G_TYPE_STRING, JSC_TYPE_VALUE, JSC_TYPE_VALUE));
+  Ref<JSCValue> installer(jsc_context_evaluate(context.get(), kInstaller, -1));
+  Ref<JSCValue>(
+      jsc_value_function_call(installer.get(), JSC_TYPE_VALUE, sender.get(), G_TYPE_NONE));
+}
+
+}  // namespace
+
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension) {
+  g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
+                   G_CALLBACK(on_window_object_cleared), extension);
+}

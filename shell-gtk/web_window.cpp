@@ -1,0 +1,272 @@
+#include "shell-gtk/web_window.h"
+
+#include <string>
+
+#include "shell-gtk/glib_ptr.h"
+#include "shell-gtk/main_thread.h"
+#include "shell-gtk/runtime.h"
+#include "shell-gtk/script_bridge.h"
+#include "shell/local_pages.h"
+
+namespace veq::gtk {
+
+// ---- window operations ----
+
+template <class F>
+shell::Status WebWindow::with_window(F&& action) {
+  return call_on_main([&]() -> shell::Status {
+    if (!window_) return shell::Error{"window " + label_ + " is closed"};
+    action(window_);
+    return {};
+  });
+}
+
+shell::Status WebWindow::unminimize() {
+  return with_window([](GtkWindow* window) { gtk_window_deiconify(window); });
+}
+
+shell::Status WebWindow::show() {
+  return with_window([](GtkWindow* window) { gtk_widget_show(GTK_WIDGET(window)); });
+}
+
+shell::Status WebWindow::set_focus() {
+  return with_window([](GtkWindow* window) {
+    if (!gtk_widget_get_visible(GTK_WIDGET(window))) return;  // focus needs a shown window
+    gtk_window_present(window);
+  });
+}
+
+shell::Status WebWindow::hide() {
+  return with_window([](GtkWindow* window) { gtk_widget_hide(GTK_WIDGET(window)); });
+}
+
+shell::Expected<url::Url> WebWindow::current_url() {
+  return call_on_main([&]() -> shell::Expected<url::Url> {
+    if (!view_) return shell::Error{"window " + label_ + " is closed"};
+    const char* address = webkit_web_view_get_uri(view_);
+    if (!address) return shell::Error{"the web view shows no address"};
+    auto parsed = url::Url::parse(address);
+    if (!parsed) return shell::Error{std::string("unreadable address: ") + address};
+    return std::move(*parsed);
+  });
+}
+
+shell::Status WebWindow::navigate(const url::Url& target) {
+  return call_on_main([&]() -> shell::Status {
+    if (!view_) return shell::Error{"window " + label_ + " is closed"};
+    webkit_web_view_load_uri(view_, target.href().c_str());
+    return {};
+  });
+}
+
+void WebWindow::attach(GtkWindow* window, WebKitWebView* view) {
+  window_ = window;
+  view_ = view;
+}
+
+void WebWindow::detach() {
+  window_ = nullptr;
+  view_ = nullptr;
+}
+
+// ---- signal wiring ----
+
+namespace {
+
+// What the signal handlers of one window need; owned by the toplevel widget.
+struct WindowContext {
+  std::shared_ptr<GtkRuntime> runtime;
+  std::shared_ptr<WebWindow> window;
+  shell::NavigationHook navigation_hook;
+  shell::NewWindowHook new_window_hook;
+};
+
+WindowContext& context_of(gpointer data) { return *static_cast<WindowContext*>(data); }
+
+std::string request_uri(WebKitNavigationPolicyDecision* decision) {
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(decision);
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  return uri ? uri : "";
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer data) {
+  auto& context = context_of(data);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    auto target = url::Url::parse(request_uri(WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
+    if (!target) return FALSE;  // only addresses that parse are put to the hook
+    if (!context.navigation_hook || context.navigation_hook(*target)) {
+      webkit_policy_decision_use(decision);
+    } else {
+      webkit_policy_decision_ignore(decision);
+    }
+    return TRUE;
+  }
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // The shell makes no second window; every request is refused whatever the hook says.
+    auto target = url::Url::parse(request_uri(WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
+    if (target && context.new_window_hook)
+      context.new_window_hook(*target, shell::WindowFeatures{});
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
+  // Meetings need the camera and the microphone; nothing else is granted.
+  if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) ||
+      WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request)) {
+    webkit_permission_request_allow(request);
+  } else {
+    webkit_permission_request_deny(request);
+  }
+  return TRUE;
+}
+
+gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
+  auto& context = context_of(data);
+  return handle_bridge_message(context.runtime, context.window, message);
+}
+
+gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+  auto& context = context_of(data);
+  shell::WindowEvent event(shell::WindowEventKind::close_requested);
+  context.runtime->dispatch_window_event(*context.window, event);
+  return event.close_prevented();
+}
+
+gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer data) {
+  const auto modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+  if (modifiers != GDK_CONTROL_MASK) return FALSE;
+  switch (gdk_keyval_to_lower(event->keyval)) {
+    case GDK_KEY_w:  // close request, handled like the title bar's
+      gtk_window_close(GTK_WINDOW(widget));
+      return TRUE;
+    case GDK_KEY_q:
+      context_of(data).runtime->request_exit(0);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+void on_destroy(GtkWidget*, gpointer data) {
+  auto& context = context_of(data);
+  context.window->detach();
+  context.runtime->remove_window(context.window->label());
+  g_application_release(context.runtime->application());
+}
+
+void delete_context(gpointer data, GClosure*) { delete static_cast<WindowContext*>(data); }
+
+std::string start_address(const shell::WindowEntry& entry) {
+  std::string address =
+      std::string(shell::ASSET_SCHEME) + "://" + std::string(shell::ASSET_HOST) + "/";
+  // The page set answers its root with the index page.
+  if (entry.start_page != "index.html") address += entry.start_page;
+  return address;
+}
+
+GObjectPtr<WebKitSettings> make_settings(const shell::WindowEntry& entry) {
+  GObjectPtr<WebKitSettings> settings(webkit_settings_new());
+  g_object_set(settings.get(), "enable-media-stream", TRUE, "enable-webrtc", TRUE, nullptr);
+  if (entry.devtools) webkit_settings_set_enable_developer_extras(settings.get(), *entry.devtools);
+  if (entry.user_agent) webkit_settings_set_user_agent(settings.get(), entry.user_agent->c_str());
+  return settings;
+}
+
+}  // namespace
+
+WebWindowBuilder::WebWindowBuilder(std::shared_ptr<GtkRuntime> runtime, shell::WindowEntry entry)
+    : runtime_(std::move(runtime)), entry_(std::move(entry)) {}
+
+void WebWindowBuilder::add_init_script(std::string source) {
+  init_scripts_.push_back(std::move(source));
+}
+
+void WebWindowBuilder::on_navigation(shell::NavigationHook hook) {
+  navigation_hook_ = std::move(hook);
+}
+
+void WebWindowBuilder::on_new_window(shell::NewWindowHook hook) {
+  new_window_hook_ = std::move(hook);
+}
+
+shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
+  if (runtime_->window(entry_.label)) {
+    return shell::Error{"a window labelled " + entry_.label + " already exists"};
+  }
+  GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  for (const auto& source : init_scripts_) {
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content.get(), script);
+    webkit_user_script_unref(script);
+  }
+  auto settings = make_settings(entry_);
+
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
+                                            runtime_->web_context(), "user-content-manager",
+                                            content.get(), "settings", settings.get(), nullptr));
+  auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+
+  gtk_window_set_title(window, entry_.title.c_str());
+  gtk_window_set_default_size(window, static_cast<int>(entry_.size.width),
+                              static_cast<int>(entry_.size.height));
+  if (entry_.min_size || entry_.max_size) {
+    GdkGeometry geometry{};
+    int hints = 0;
+    if (entry_.min_size) {
+      geometry.min_width = static_cast<int>(entry_.min_size->width);
+      geometry.min_height = static_cast<int>(entry_.min_size->height);
+      hints |= GDK_HINT_MIN_SIZE;
+    }
+    if (entry_.max_size) {
+      geometry.max_width = static_cast<int>(entry_.max_size->width);
+      geometry.max_height = static_cast<int>(entry_.max_size->height);
+      hints |= GDK_HINT_MAX_SIZE;
+    }
+    gtk_window_set_geometry_hints(window, nullptr, &geometry, static_cast<GdkWindowHints>(hints));
+  }
+  if (entry_.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  gtk_window_set_resizable(window, entry_.resizable);
+  gtk_window_set_decorated(window, entry_.decorations);
+  gtk_window_set_deletable(window, entry_.closable);
+  gtk_window_set_keep_above(window, entry_.always_on_top);
+  gtk_window_set_keep_below(window, entry_.always_on_bottom);
+  gtk_window_set_focus_on_map(window, entry_.focus);
+  if (entry_.maximized) gtk_window_maximize(window);
+  if (entry_.fullscreen) gtk_window_fullscreen(window);
+
+  auto web_window = std::make_shared<WebWindow>(entry_.label);
+  web_window->attach(window, view);
+  auto* context = new WindowContext{runtime_, web_window, std::move(navigation_hook_),
+                                    std::move(new_window_hook_)};
+  // The context goes with the toplevel: freed when its destroy handler is disconnected.
+  g_signal_connect_data(window, "destroy", G_CALLBACK(on_destroy), context, delete_context,
+                        G_CONNECT_AFTER);
+  g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), context);
+  g_signal_connect(window, "key-press-event", G_CALLBACK(on_key_press), context);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), context);
+  g_signal_connect(view, "create", G_CALLBACK(on_create), context);
+  g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), context);
+  g_signal_connect(view, "user-message-received", G_CALLBACK(on_user_message), context);
+
+  g_application_hold(runtime_->application());
+  runtime_->add_window(web_window);
+  webkit_web_view_load_uri(view, start_address(entry_).c_str());
+  gtk_widget_show(GTK_WIDGET(view));
+  if (entry_.visible) {
+    gtk_widget_show(GTK_WIDGET(window));
+    if (entry_.focus) gtk_window_present(window);
+  }
+  return std::shared_ptr<shell::Window>(web_window);
+}
+
+}  // namespace veq::gtk

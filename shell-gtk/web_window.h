@@ -1,0 +1,63 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/setup.h"
+#include "shell/window.h"
+
+namespace veq::gtk {
+
+class GtkRuntime;
+
+// A toplevel GTK window holding one web view. The widgets are touched on the main thread only;
+// the public operations marshal there.
+class WebWindow : public shell::Window {
+ public:
+  explicit WebWindow(std::string label) : label_(std::move(label)) {}
+
+  const std::string& label() const override { return label_; }
+  shell::Status unminimize() override;
+  shell::Status show() override;
+  shell::Status set_focus() override;
+  shell::Status hide() override;
+  shell::Expected<url::Url> current_url() override;
+  shell::Status navigate(const url::Url& target) override;
+
+  // Main thread only.
+  void attach(GtkWindow* window, WebKitWebView* view);
+  void detach();
+  GtkWindow* gtk_window() const { return window_; }
+  WebKitWebView* web_view() const { return view_; }
+
+ private:
+  template <class F>
+  shell::Status with_window(F&& action);
+
+  std::string label_;
+  GtkWindow* window_ = nullptr;  // null once the window is destroyed
+  WebKitWebView* view_ = nullptr;
+};
+
+class WebWindowBuilder : public shell::WindowBuilder {
+ public:
+  WebWindowBuilder(std::shared_ptr<GtkRuntime> runtime, shell::WindowEntry entry);
+
+  void add_init_script(std::string source) override;
+  void on_navigation(shell::NavigationHook hook) override;
+  void on_new_window(shell::NewWindowHook hook) override;
+  shell::Expected<std::shared_ptr<shell::Window>> build() override;
+
+ private:
+  std::shared_ptr<GtkRuntime> runtime_;
+  shell::WindowEntry entry_;
+  std::vector<std::string> init_scripts_;
+  shell::NavigationHook navigation_hook_;
+  shell::NewWindowHook new_window_hook_;
+};
+
+}  // namespace veq::gtk

@@ -1,0 +1,88 @@
+// libFuzzer target for the URL parser. Arbitrary bytes are parsed alone and against a fixed
+// base; every record that comes out must serialise to an href that parses back to the very
+// same record, and the form-urlencoded parser and serialiser must round-trip.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "url/url.h"
+
+namespace {
+
+using veq::url::Url;
+
+[[noreturn]] void mismatch(const char* what, std::string_view input, const std::string& first,
+                           const std::string& second) {
+  std::fprintf(stderr, "%s\n  input: \"%.*s\"\n  first:  \"%s\"\n  second: \"%s\"\n", what,
+               static_cast<int>(input.size()), input.data(), first.c_str(), second.c_str());
+  std::abort();
+}
+
+std::string components(const Url& url) {
+  std::string out;
+  const auto add = [&](std::string_view name, std::string_view value) {
+    out.append(name).append("=").append(value).append("|");
+  };
+  add("scheme", url.scheme());
+  add("username", url.username());
+  add("password", url.has_password() ? url.password() : "<none>");
+  add("host", url.has_host() ? url.host() : "<null>");
+  add("port", url.port() ? std::to_string(*url.port()) : "<none>");
+  add("path", url.path());
+  add("opaque", url.has_opaque_path() ? "yes" : "no");
+  add("query", url.query().value_or("<null>"));
+  add("fragment", url.fragment().value_or("<null>"));
+  add("origin", url.origin());
+  return out;
+}
+
+void check_round_trip(std::string_view input, const Url& url) {
+  // The record's views must lie inside its own serialisation.
+  const std::string& href = url.href();
+  for (std::string_view part : {url.scheme(), url.username(), url.password(), url.host(),
+                                url.path(), url.query().value_or(""), url.fragment().value_or("")}) {
+    if (!part.empty() && (part.data() < href.data() || part.data() + part.size() > href.data() + href.size())) {
+      mismatch("component outside the href", input, href, std::string(part));
+    }
+  }
+  const auto again = Url::parse(href);
+  if (!again) mismatch("href does not parse again", input, href, "<failure>");
+  if (again->href() != href) mismatch("href changes when parsed again", input, href, again->href());
+  if (components(*again) != components(url)) {
+    mismatch("components change when parsed again", input, components(url), components(*again));
+  }
+
+  // The setters must leave a record that reads back as itself too.
+  Url edited = url;
+  edited.set_search(input.substr(0, input.size() / 2));
+  edited.set_hash(input.substr(input.size() / 2));
+  const auto edited_again = Url::parse(edited.href());
+  if (!edited_again || edited_again->href() != edited.href() ||
+      components(*edited_again) != components(edited)) {
+    mismatch("setters leave a record that does not read back", input, components(edited),
+             edited_again ? components(*edited_again) : "<failure>");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  static const Url base = *Url::parse("https://user:pass@meet.veq.uz:8443/a/b/c?q=1#frag");
+  static const Url file_base = *Url::parse("file:///C:/dir/file.txt");
+  static const Url opaque_base = *Url::parse("mailto:someone@example.org");
+
+  if (const auto url = Url::parse(input)) check_round_trip(input, *url);
+  for (const Url* with : {&base, &file_base, &opaque_base}) {
+    if (const auto url = Url::parse(input, with)) check_round_trip(input, *url);
+  }
+
+  const auto pairs = veq::url::parse_form_urlencoded(input);
+  const std::string serialised = veq::url::serialize_form_urlencoded(pairs);
+  if (veq::url::parse_form_urlencoded(serialised) != pairs) {
+    mismatch("form pairs change when serialised and parsed", input, serialised, "");
+  }
+  return 0;
+}

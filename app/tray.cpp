@@ -1,6 +1,7 @@
 #include "app/tray.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 

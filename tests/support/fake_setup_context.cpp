@@ -47,6 +47,7 @@ FakeSetupContext::FakeSetupContext(std::shared_ptr<FakeRuntime> runtime)
 
 shell::Expected<std::unique_ptr<shell::WindowBuilder>> FakeSetupContext::window_builder(
     const shell::WindowEntry& entry) {
+  calls_.emplace_back("window_builder");
   if (builder_failure_) return shell::Error{*builder_failure_};
   auto recipe = std::make_shared<WindowRecipe>();
   recipe->entry = entry;
@@ -56,15 +57,18 @@ shell::Expected<std::unique_ptr<shell::WindowBuilder>> FakeSetupContext::window_
 }
 
 void FakeSetupContext::on_open_urls(shell::DeepLinkListener listener) {
+  calls_.emplace_back("on_open_urls");
   listeners_.push_back(std::move(listener));
 }
 
 shell::Expected<std::vector<url::Url>> FakeSetupContext::current_deep_links() {
+  calls_.emplace_back("current_deep_links");
   if (links_failure_) return shell::Error{*links_failure_};
   return current_links_;
 }
 
 shell::Status FakeSetupContext::create_tray(shell::TraySpec spec) {
+  calls_.emplace_back("create_tray");
   tray_requests_.push_back(std::move(spec));
   if (tray_failure_) return shell::Error{*tray_failure_};
   return {};

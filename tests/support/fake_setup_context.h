@@ -44,13 +44,16 @@ class FakeSetupContext : public shell::SetupContext {
   // Creating the tray fails with this text; the spec is still recorded.
   void fail_tray(std::string message) { tray_failure_ = std::move(message); }
 
+  // The setup operations asked for, by name ("window_builder", "on_open_urls",
+  // "current_deep_links", "create_tray"), in order.
+  const std::vector<std::string>& calls() const { return calls_; }
   const std::vector<std::shared_ptr<WindowRecipe>>& window_recipes() const { return recipes_; }
-  std::size_t listener_count() const { return listeners_.size(); }
   // Every tray that the setup code asked for, failed ones included.
   const std::vector<shell::TraySpec>& tray_requests() const { return tray_requests_; }
 
  private:
   std::shared_ptr<FakeRuntime> runtime_;
+  std::vector<std::string> calls_;
   std::vector<std::shared_ptr<WindowRecipe>> recipes_;
   std::vector<shell::DeepLinkListener> listeners_;
   std::vector<url::Url> current_links_;

@@ -41,7 +41,7 @@ class FakeSetupContext : public shell::SetupContext {
   void fail_window_builder(std::string message) { builder_failure_ = std::move(message); }
   void fail_window_build(std::string message) { build_failure_ = std::move(message); }
   void fail_current_deep_links(std::string message) { links_failure_ = std::move(message); }
-  // Creating the tray fails with this text; the spec is still recorded.
+  // Creating the tray fails with this text; the request is still recorded.
   void fail_tray(std::string message) { tray_failure_ = std::move(message); }
 
   // The setup operations asked for, by name ("window_builder", "on_open_urls",

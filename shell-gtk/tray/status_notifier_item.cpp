@@ -65,7 +65,6 @@ struct StatusNotifierItem::Exports {
   std::optional<std::string> activation_token;
 
   GObjectPtr<GDBusConnection> bus;
-  GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
   std::string bus_name;
   bool owns_name = false;
   guint object_id = 0;
@@ -78,7 +77,6 @@ struct StatusNotifierItem::Exports {
   // Takes everything off the bus; also when the bus has gone, so that nothing is left
   // holding the dead connection.
   void withdraw() {
-    g_cancellable_cancel(cancellable.get());
     on_event = nullptr;
     if (!bus) return;
     if (closed_handler != 0) g_signal_handler_disconnect(bus.get(), closed_handler);
@@ -127,24 +125,14 @@ struct StatusNotifierItem::Exports {
     return g_variant_ref(found->second.get());
   }
 
-  // A watcher that starts, or starts again, knows nothing of us until we register.
+  // A watcher that starts, or starts again, knows nothing of us until we register. Its answer is
+  // not awaited: a watcher that will not take the item leaves it without a panel entry, and
+  // nothing here could mend that.
   static void on_watcher_appeared(GDBusConnection* bus, const gchar*, const gchar* owner,
                                   gpointer self) {
-    auto* exports = static_cast<Exports*>(self);
     g_dbus_connection_call(bus, owner, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
-                           g_variant_new("(s)", exports->bus_name.c_str()), nullptr,
-                           G_DBUS_CALL_FLAGS_NONE, -1, exports->cancellable.get(),
-                           &Exports::on_registered, nullptr);
-  }
-
-  static void on_registered(GObject* bus, GAsyncResult* result, gpointer) {
-    GError* raw_error = nullptr;
-    const GVariantPtr reply(
-        g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &raw_error));
-    const GErrorPtr error(raw_error);
-    if (error && !g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-      g_warning("the StatusNotifierWatcher did not take the tray icon: %s", error->message);
-    }
+                           g_variant_new("(s)", static_cast<Exports*>(self)->bus_name.c_str()),
+                           nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
   }
 
   static void on_closed(GDBusConnection*, gboolean, GError*, gpointer self) {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <gio/gio.h>
+
+#include <string>
+#include <vector>
+
+#include "shell-gtk/glib_ptr.h"
+#include "tests/tray/private_bus.h"
+
+namespace veq::gtk::testing {
+
+// Stands in for the panel's StatusNotifierWatcher on its own connection, and remembers who
+// registered.
+class FakeWatcher {
+ public:
+  FakeWatcher() = default;
+  ~FakeWatcher();
+  FakeWatcher(const FakeWatcher&) = delete;
+  FakeWatcher& operator=(const FakeWatcher&) = delete;
+
+  // Takes the watcher's name on the bus; fails the test if it cannot.
+  void start(const PrivateBus& bus);
+  // Leaves the bus, as a panel that quits.
+  void stop();
+
+  // The service argument of each RegisterStatusNotifierItem, in order.
+  const std::vector<std::string>& registered() const { return registered_; }
+
+ private:
+  static void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                             const gchar*, GVariant* parameters, GDBusMethodInvocation* invocation,
+                             gpointer self);
+
+  GObjectPtr<GDBusConnection> connection_;
+  guint object_id_ = 0;
+  std::vector<std::string> registered_;
+};
+
+}  // namespace veq::gtk::testing

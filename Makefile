@@ -23,6 +23,9 @@ test-debug: deps
 	cmake --build --preset debug -j $(JOBS)
 	ctest --preset debug -j $(JOBS) -L unit
 
+package: build
+	cd build && cpack -G DEB
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 

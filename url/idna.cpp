@@ -3,7 +3,10 @@
 #include <unicode/uidna.h>
 
 #include <climits>
+#include <cstdint>
 #include <memory>
+
+#include "url/uts46_updates.h"
 
 namespace veq::url::detail {
 namespace {
@@ -61,6 +64,7 @@ bool to_ascii(std::string& out, std::string_view domain) {
 }  // namespace
 
 bool append_domain_to_ascii(std::string& out, std::string_view utf8_domain) {
+  if (const auto updated = apply_uts46_updates(utf8_domain)) return to_ascii(out, *updated);
   return to_ascii(out, utf8_domain);
 }
 

@@ -15,7 +15,9 @@ class IsolationTest(DesktopTestCase):
     def test_only_loopback_exists(self):
         links = self.desktop.run("ip", "-o", "link", "show").stdout.splitlines()
         self.assertEqual([line.split(":")[1].strip() for line in links], ["lo"])
-        self.assertEqual(self.desktop.run("ip", "route", "show", "default").stdout.strip(), "")
+        # The one default route leads back into loopback.
+        self.assertEqual(self.desktop.run("ip", "route", "show", "default").stdout.split(),
+                         ["default", "dev", "lo", "scope", "link"])
 
     def test_names_outside_the_hosts_file_do_not_resolve(self):
         with self.assertRaises(socket.gaierror):

@@ -26,8 +26,13 @@ class DesktopTestCase(unittest.TestCase):
         return self.desktop.screenshot(self.artifacts / f"{name}.png")
 
     def _failed(self):
-        outcome = getattr(self, "_outcome", None)
-        return outcome is None or not getattr(outcome, "success", False)
+        # The result records failures as they happen, subtests' included; the outcome's
+        # own success flag is reset for each cleanup and cannot tell.
+        result = getattr(getattr(self, "_outcome", None), "result", None)
+        if result is None:
+            return True
+        return any(getattr(test, "test_case", test) is self
+                   for test, _ in list(result.failures) + list(result.errors))
 
     def _evidence_on_failure(self):
         if not self._failed():

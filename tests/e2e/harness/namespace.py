@@ -1,7 +1,7 @@
 """A private world for one test process.
 
 The process re-executes itself under unshare(1) in new network, mount and pid
-namespaces. Inside, only loopback exists, /etc/hosts sends the service's host
+namespaces. Inside, only loopback exists (the default route included), /etc/hosts sends the service's host
 names to 127.0.0.1, the system CA bundle trusts a CA made for this run, and
 /tmp and /dev/shm are private. When the process ends the kernel ends every
 process left in the pid namespace, so nothing outlives a run.
@@ -69,8 +69,15 @@ def _build_world():
     _run("mount", "--make-rprivate", "/")
     _run("ip", "link", "set", "lo", "up")
     _run("ip", "addr", "add", _NON_LOOPBACK_ADDRESS, "dev", "lo")
+    # Programs ask GLib's network monitor whether they are online (WebKit's navigator.onLine
+    # among them), and it says yes only with a default route. Through loopback, a packet to
+    # any other address comes back in and is dropped: the namespace has no way out.
+    _run("ip", "route", "add", "default", "dev", "lo")
     _run("mount", "-t", "tmpfs", "-o", "mode=1777", "tmpfs", "/tmp")
     _run("mount", "-t", "tmpfs", "-o", "mode=1777", "tmpfs", "/dev/shm")
+    # No way to the machine's system bus either: its socket lives in this folder.
+    if pathlib.Path("/run/dbus").is_dir():
+        _run("mount", "-t", "tmpfs", "-o", "mode=755", "tmpfs", "/run/dbus")
     root = pathlib.Path("/tmp/veq-e2e")
     (root / "etc").mkdir(parents=True)
     world = World(root)

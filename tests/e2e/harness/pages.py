@@ -64,7 +64,10 @@ def frames():
     body = "<h1>Frames</h1>" + "".join(
         f'<iframe id="{tag}" src="{html.escape(src)}" width="400" height="120"></iframe>'
         for tag, src in sources.items())
-    return _document("frames", "Frames", body)
+    # The load event waits for every frame, so when this report is sent each frame that was
+    # going to load has already been requested from the service.
+    script = "window.addEventListener('load', function () { veqReport({event: 'frames-done'}); });"
+    return _document("frames", "Frames", body, script)
 
 
 def popups():

@@ -123,6 +123,36 @@ class Window:
     def is_viewable(self):
         return self.exists() and self.geometry().map_state == "IsViewable"
 
+    def capture(self):
+        """The client area's pixels as (width, height, RGB bytes, 3 per pixel, rows top down)."""
+        g = self.geometry()
+        done = subprocess.run(["import", "-window", str(self.id), "-depth", "8", "rgb:-"],
+                              env=self.x11.env, capture_output=True, timeout=20, check=True)
+        if len(done.stdout) != g.width * g.height * 3:
+            raise RuntimeError(f"capture of {self} gave {len(done.stdout)} bytes for {g}")
+        return g.width, g.height, done.stdout
+
+    def find_colour(self, rgb, tolerance=4, min_pixels=50):
+        """The bounding box (left, top, right, bottom) of the pixels within tolerance of rgb,
+        or None when fewer than min_pixels have it."""
+        width, height, data = self.capture()
+        r0, g0, b0 = rgb
+        xs, ys, count = [], [], 0
+        for i in range(0, len(data), 3):
+            if abs(data[i] - r0) <= tolerance and abs(data[i + 1] - g0) <= tolerance \
+                    and abs(data[i + 2] - b0) <= tolerance:
+                count += 1
+                p = i // 3
+                xs.append(p % width)
+                ys.append(p // width)
+        if count < min_pixels:
+            return None
+        return min(xs), min(ys), max(xs), max(ys)
+
+    def wait_colour(self, rgb, timeout=30, **kw):
+        return wait_until(lambda: self.find_colour(rgb, **kw), timeout,
+                          f"{self} to show the colour #{bytes(rgb).hex()}")
+
     # -- acting like a person -----------------------------------------------------------
 
     def activate(self):

@@ -31,8 +31,8 @@ convert -size "${width}x${height}" gradient:'#2f6fc4-#a9cdf0' \
 # The facade drawn flat: stone piers and spandrels around a grid of glass panes.
 facade_width=1400
 facade_height=1800
-columns=7
-rows=12
+columns=6
+rows=9
 pier=44
 spandrel=58
 bay_width=$(((facade_width - pier) / columns))
@@ -75,10 +75,12 @@ convert "$work/stone.png" "$work/glass.png" "$work/pane-mask.png" -composite \
   -stroke '#33435a' -strokewidth 5 "${mullions[@]}" \
   "$work/facade.png"
 
-# Seen from below: the top of the facade recedes. The tower stands right of centre.
+# Seen from below: the top of the facade recedes. The roof sits below the band of the picture
+# that the narrow layout's banner shows (about 32% to 41% from the top), so the white brand text
+# there stands on sky.
 left=-70
 right=1210
-top=300
+top=640
 convert "$work/facade.png" -background none -virtual-pixel transparent \
   -distort Perspective \
   "0,0 $((left + 160)),$top  $facade_width,0 $((right - 130)),$top  0,$facade_height $left,$height  $facade_width,$facade_height $right,$height" \

@@ -2,7 +2,7 @@
 import signal
 import unittest
 
-from harness import DesktopTestCase, config
+from harness import DesktopTestCase, config, roads
 
 TITLE = "VEQ Meet"
 DEFAULT_SIZE = (940, 620)
@@ -16,6 +16,8 @@ class WindowTest(DesktopTestCase):
         self.window = self.program.wait_window(TITLE)
 
     def test_opens_one_centred_window_at_the_default_size(self):
+        # The start page is drawn: its blue join button is on screen.
+        roads.wait_launcher(self.window)
         self.screenshot("started")
         self.assertEqual(len(self.program.windows(TITLE)), 1)
         self.assertEqual(self.window.title(), TITLE)

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "desktop-ui/embedded_table.h"
 #include "desktop-ui/launcher_assets.h"
 
 namespace {
@@ -62,6 +63,22 @@ TEST(LauncherAssets, ServesEachPageFileAsCommitted) {
     const auto expected = source_file(name);
     ASSERT_FALSE(expected.empty()) << name;
     EXPECT_TRUE(served(std::string("/") + name) == expected) << name;
+  }
+}
+
+// Text is compressed; the images, compressed formats already, are stored with a few header bytes.
+TEST(LauncherAssets, AreStoredAsBrotliStreamsWithA22BitWindow) {
+  namespace embedded = veq::desktop_ui::embedded;
+  ASSERT_EQ(embedded::files.size(), 5u);
+  for (const auto& file : embedded::files) {
+    const std::string_view key = file.key;
+    EXPECT_EQ(file.brotli[0] & 0x0F, 0x0B) << key;  // WBITS: a set bit, then 22 - 17 in 3 bits
+    if (key.ends_with(".png") || key.ends_with(".webp")) {
+      EXPECT_GT(file.brotli.size(), file.size) << key;
+      EXPECT_LE(file.brotli.size(), file.size + 5) << key;
+    } else {
+      EXPECT_LT(file.brotli.size(), file.size * 6 / 10) << key;
+    }
   }
 }
 

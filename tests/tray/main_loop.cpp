@@ -11,7 +11,11 @@ bool run_until(const std::function<bool()>& done, std::chrono::milliseconds time
         return G_SOURCE_REMOVE;
       },
       &timed_out);
+  // Some conditions change on GDBus's own thread, which wakes nothing here; look again often.
+  const guint tick = g_timeout_add(
+      10, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
   while (!done() && !timed_out) g_main_context_iteration(nullptr, TRUE);
+  g_source_remove(tick);
   if (!timed_out) g_source_remove(timer);
   return done();
 }

@@ -2,6 +2,7 @@
 
 #include "shell-gtk/default_browser.h"
 #include "shell-gtk/main_thread.h"
+#include "shell-gtk/script_bridge.h"
 #include "shell-gtk/web_context.h"
 #include "shell-gtk/web_window.h"
 
@@ -56,8 +57,16 @@ void GtkRuntime::deliver_deep_links(std::vector<std::string> uris) {
     if (!link) return;  // a delivery that is not a list of URLs is dropped whole
     parsed.push_back(std::move(*link));
   }
+  const std::string payload = json_string_array(uris);
   current_deep_links_ = std::move(uris);
   for (const auto& listener : deep_link_listeners_) listener(parsed);
+  // Pages that subscribed hear of the links too, after the program has acted on them.
+  std::vector<std::shared_ptr<WebWindow>> windows;
+  {
+    std::lock_guard lock(windows_mutex_);
+    for (const auto& [label, window] : windows_) windows.push_back(window);
+  }
+  for (const auto& window : windows) window->emit_to_page(kDeepLinkEvent, payload);
 }
 
 void GtkRuntime::add_deep_link_listener(shell::DeepLinkListener listener) {

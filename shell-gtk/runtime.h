@@ -47,6 +47,7 @@ class GtkRuntime : public shell::Runtime, public std::enable_shared_from_this<Gt
   void deliver_deep_links(std::vector<std::string> uris);
   std::vector<std::string> current_deep_links() const { return current_deep_links_; }
   void add_deep_link_listener(shell::DeepLinkListener listener);
+  std::uint64_t next_listener_id() { return ++listener_ids_; }
 
   void keep_tray(std::shared_ptr<void> tray) { tray_ = std::move(tray); }
 
@@ -61,6 +62,7 @@ class GtkRuntime : public shell::Runtime, public std::enable_shared_from_this<Gt
   std::vector<shell::DeepLinkListener> deep_link_listeners_;
   std::shared_ptr<void> tray_;
   int exit_status_ = 0;
+  std::uint64_t listener_ids_ = 0;
 };
 
 }  // namespace veq::gtk

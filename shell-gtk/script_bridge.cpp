@@ -27,6 +27,8 @@ void reply_error(WebKitUserMessage* message, const std::string& text) {
   reply(message, false, text);
 }
 
+}  // namespace
+
 std::string json_string_array(const std::vector<std::string>& items) {
   GObjectPtr<JsonBuilder> builder(json_builder_new());
   json_builder_begin_array(builder.get());
@@ -38,12 +40,24 @@ std::string json_string_array(const std::vector<std::string>& items) {
   return text.get();
 }
 
+namespace {
+
 // Operations of the shell's own services. Only what the shell really offers is answered.
-void run_shell_operation(GtkRuntime& runtime, const std::string& command,
-                         WebKitUserMessage* message) {
+void run_shell_operation(GtkRuntime& runtime, WebWindow& window, const std::string& command,
+                         const std::string& arguments_json, WebKitUserMessage* message) {
   if (command == "deep-link:get_current") {
     auto links = runtime.current_deep_links();
     reply(message, true, links.empty() ? "null" : json_string_array(links));
+    return;
+  }
+  if (command == "event:listen") {
+    auto event = decode_text_arguments(command, arguments_json, {"event"});
+    if (!event) {
+      reply_error(message, event.error().message);
+      return;
+    }
+    window.subscribe(event->front());
+    reply(message, true, std::to_string(runtime.next_listener_id()));
     return;
   }
   reply_error(message, shell::command_not_found_message(command));
@@ -118,7 +132,7 @@ bool handle_bridge_message(const std::shared_ptr<GtkRuntime>& runtime,
     return true;
   }
   if (command.find(':') != std::string::npos) {
-    run_shell_operation(*runtime, command, message);
+    run_shell_operation(*runtime, *window, command, arguments_json, message);
   } else {
     run_command(runtime, window, command, arguments_json, message);
   }

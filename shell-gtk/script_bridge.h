@@ -3,6 +3,8 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace veq::gtk {
 
@@ -13,6 +15,12 @@ class WebWindow;
 // object: parameters (page address as the engine reports it, command, JSON arguments); the
 // reply is (ok, JSON result or error text).
 inline constexpr const char* kBridgeInvokeMessage = "veq-bridge.invoke";
+// Sent to a page for an application event it subscribed to: (event name, JSON payload).
+inline constexpr const char* kBridgeEventMessage = "veq-bridge.event";
+// The deep-link service's event: the list of links just opened through the scheme.
+inline constexpr const char* kDeepLinkEvent = "deep-link://new-url";
+
+std::string json_string_array(const std::vector<std::string>& items);
 
 // Decides and answers one bridge call; false when the message is not a bridge call.
 bool handle_bridge_message(const std::shared_ptr<GtkRuntime>& runtime,

@@ -64,6 +64,15 @@ void WebWindow::attach(GtkWindow* window, WebKitWebView* view) {
   view_ = view;
 }
 
+void WebWindow::emit_to_page(const std::string& event, const std::string& payload_json) {
+  if (!view_ || !subscriptions_.contains(event)) return;
+  webkit_web_view_send_message_to_page(
+      view_,
+      webkit_user_message_new(kBridgeEventMessage,
+                              g_variant_new("(ss)", event.c_str(), payload_json.c_str())),
+      nullptr, nullptr, nullptr);
+}
+
 void WebWindow::detach() {
   window_ = nullptr;
   view_ = nullptr;
@@ -130,6 +139,10 @@ gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request,
 gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
   auto& context = context_of(data);
   return handle_bridge_message(context.runtime, context.window, message);
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  if (event == WEBKIT_LOAD_COMMITTED) context_of(data).window->forget_subscriptions();
 }
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
@@ -257,6 +270,7 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
   g_signal_connect(view, "create", G_CALLBACK(on_create), context);
   g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), context);
   g_signal_connect(view, "user-message-received", G_CALLBACK(on_user_message), context);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), context);
 
   g_application_hold(runtime_->application());
   runtime_->add_window(web_window);

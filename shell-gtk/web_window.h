@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ class WebWindow : public shell::Window {
   void detach();
   GtkWindow* gtk_window() const { return window_; }
   WebKitWebView* web_view() const { return view_; }
+  // Application events the current document subscribed to; a new document starts with none.
+  void subscribe(std::string event) { subscriptions_.insert(std::move(event)); }
+  void forget_subscriptions() { subscriptions_.clear(); }
+  void emit_to_page(const std::string& event, const std::string& payload_json);
 
  private:
   template <class F>
@@ -41,6 +46,7 @@ class WebWindow : public shell::Window {
   std::string label_;
   GtkWindow* window_ = nullptr;  // null once the window is destroyed
   WebKitWebView* view_ = nullptr;
+  std::set<std::string> subscriptions_;
 };
 
 class WebWindowBuilder : public shell::WindowBuilder {

@@ -5,24 +5,41 @@
 #include <webkit2/webkit-web-extension.h>
 
 #include <memory>
+#include <unordered_map>
 
 namespace {
 
 constexpr const char* kInvokeMessage = "veq-bridge.invoke";
+constexpr const char* kEventMessage = "veq-bridge.event";
 
 // Installed before any script of the page runs, so the page cannot have replaced the builtins
-// it uses. The object is frozen and cannot be redefined.
+// it uses. The object is frozen and cannot be redefined. Returns the document's event
+// dispatcher: the application sends events only to documents it let subscribe.
 constexpr const char* kInstaller = R"JS((function (send) {
   'use strict';
   const PromiseCtor = Promise;
   const stringify = JSON.stringify;
+  const listeners = new Map();
+  const invoke = (command, args) => new PromiseCtor((resolve, reject) =>
+    send(String(command), stringify(args === undefined ? {} : args), resolve, reject));
   const bridge = Object.freeze({
-    invoke(command, args) {
-      return new PromiseCtor((resolve, reject) =>
-        send(String(command), stringify(args === undefined ? {} : args), resolve, reject));
+    invoke,
+    listen(event, callback) {
+      const name = String(event);
+      if (typeof callback !== 'function') return PromiseCtor.reject('callback must be a function');
+      return invoke('event:listen', {event: name}).then((id) => {
+        if (!listeners.has(name)) listeners.set(name, []);
+        listeners.get(name).push(callback);
+        return id;
+      });
     },
   });
   Object.defineProperty(window, 'veqBridge', {value: bridge, writable: false, configurable: false});
+  return (event, payload) => {
+    for (const callback of listeners.get(event) || []) {
+      try { callback({event, payload}); } catch (error) { setTimeout(() => { throw error; }); }
+    }
+  };
 }))JS";
 
 template <class T>
@@ -37,6 +54,12 @@ struct FrameRef {
   guint64 page_id;
   GWeakRef frame;
 };
+
+// The event dispatcher of each page's current main-frame document.
+std::unordered_map<guint64, Ref<JSCValue>>& dispatchers() {
+  static std::unordered_map<guint64, Ref<JSCValue>> by_page;
+  return by_page;
+}
 
 struct PendingCall {
   Ref<JSCValue> resolve;
@@ -112,8 +135,33 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
                                               free_frame_ref, G_TYPE_NONE, 4, G_TYPE_STRING,
                                               G_TYPE_STRING, JSC_TYPE_VALUE, JSC_TYPE_VALUE));
   Ref<JSCValue> installer(jsc_context_evaluate(context.get(), kInstaller, -1));
-  Ref<JSCValue>(
+  Ref<JSCValue> dispatcher(
       jsc_value_function_call(installer.get(), JSC_TYPE_VALUE, sender.get(), G_TYPE_NONE));
+  if (dispatcher && jsc_value_is_function(dispatcher.get())) {
+    dispatchers()[webkit_web_page_get_id(page)] = std::move(dispatcher);
+  }
+}
+
+gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
+  if (g_strcmp0(webkit_user_message_get_name(message), kEventMessage) != 0) return FALSE;
+  GVariant* parameters = webkit_user_message_get_parameters(message);
+  auto found = dispatchers().find(webkit_web_page_get_id(page));
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ss)")) ||
+      found == dispatchers().end()) {
+    return TRUE;
+  }
+  const char* event = nullptr;
+  const char* payload = nullptr;
+  g_variant_get(parameters, "(&s&s)", &event, &payload);
+  JSCValue* dispatcher = found->second.get();
+  Ref<JSCValue> value(jsc_value_new_from_json(jsc_value_get_context(dispatcher), payload));
+  Ref<JSCValue>(jsc_value_function_call(dispatcher, G_TYPE_STRING, event, JSC_TYPE_VALUE,
+                                        value.get(), G_TYPE_NONE));
+  return TRUE;
+}
+
+void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
+  g_signal_connect(page, "user-message-received", G_CALLBACK(on_page_message), nullptr);
 }
 
 }  // namespace
@@ -121,4 +169,5 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension) {
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
                    G_CALLBACK(on_window_object_cleared), extension);
+  g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
 }

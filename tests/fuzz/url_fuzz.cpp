@@ -41,9 +41,11 @@ std::string components(const Url& url) {
 void check_round_trip(std::string_view input, const Url& url) {
   // The record's views must lie inside its own serialisation.
   const std::string& href = url.href();
-  for (std::string_view part : {url.scheme(), url.username(), url.password(), url.host(),
-                                url.path(), url.query().value_or(""), url.fragment().value_or("")}) {
-    if (!part.empty() && (part.data() < href.data() || part.data() + part.size() > href.data() + href.size())) {
+  for (std::string_view part :
+       {url.scheme(), url.username(), url.password(), url.host(), url.path(),
+        url.query().value_or(""), url.fragment().value_or("")}) {
+    if (!part.empty() &&
+        (part.data() < href.data() || part.data() + part.size() > href.data() + href.size())) {
       mismatch("component outside the href", input, href, std::string(part));
     }
   }

@@ -1,0 +1,128 @@
+# Installation of the program with its desktop integration, and the Debian package built from it.
+#
+# The program loads its web-process module from the directory of its own executable, so both
+# live in one private directory and the command on PATH is a relative symlink to the program.
+
+include(GNUInstallDirs)
+
+set(VEQ_APP_ID uz.veq.MeetDesktop)
+set(VEQ_PRIVATE_DIR ${CMAKE_INSTALL_LIBDIR}/veq-meet)
+set(VEQ_ICON_SIZES 16 22 24 32 48 64 128 256 512)
+set(_desktop_src ${CMAKE_CURRENT_LIST_DIR})
+
+# -- program, module, command ------------------------------------------------------------------
+
+install(TARGETS veq-meet RUNTIME DESTINATION ${VEQ_PRIVATE_DIR})
+install(TARGETS veq-meet-bridge LIBRARY DESTINATION ${VEQ_PRIVATE_DIR})
+
+# The link's target is worked out from the full paths, so it holds for any prefix and for
+# absolute bin or lib directories too. CMake installs a symlink as a symlink.
+file(RELATIVE_PATH _command_target ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_FULL_LIBDIR}/veq-meet/veq-meet)
+set(_command_link ${PROJECT_BINARY_DIR}/packaging/bin/veq-meet)
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/packaging/bin)
+file(CREATE_LINK ${_command_target} ${_command_link} SYMBOLIC)
+install(FILES ${_command_link} DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# -- desktop entry, D-Bus activation, metadata -------------------------------------------------
+
+install(FILES ${_desktop_src}/${VEQ_APP_ID}.desktop.in
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+        RENAME ${VEQ_APP_ID}.desktop)
+install(FILES ${_desktop_src}/${VEQ_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The service file names the command by its absolute path. The prefix is only final at install
+# time (`cmake --install --prefix`, or the package's /usr under CPack), so the file is written
+# then, from the same template the build tree uses.
+install(CODE "
+  if(IS_ABSOLUTE \"${CMAKE_INSTALL_BINDIR}\")
+    set(VEQ_DBUS_EXEC \"${CMAKE_INSTALL_BINDIR}/veq-meet\")
+  else()
+    set(VEQ_DBUS_EXEC \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/veq-meet\")
+  endif()
+  # One staging file per destination, so that installs running side by side do not collide.
+  string(MD5 _destination \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  set(_staged \"${PROJECT_BINARY_DIR}/packaging/install/\${_destination}/${VEQ_APP_ID}.service\")
+  configure_file(\"${_desktop_src}/${VEQ_APP_ID}.service.in\" \"\${_staged}\" @ONLY)
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/dbus-1/services\"
+       TYPE FILE FILES \"\${_staged}\")
+")
+
+# -- icons ---------------------------------------------------------------------------------------
+
+# Made from the one large icon at build time, into the build tree's share folder, where the
+# build-tree desktop integration finds them as well.
+find_program(VEQ_CONVERT convert REQUIRED)
+set(_icon_outputs)
+foreach(size IN LISTS VEQ_ICON_SIZES)
+  set(_dir ${PROJECT_BINARY_DIR}/share/icons/hicolor/${size}x${size}/apps)
+  set(_icon ${_dir}/${VEQ_APP_ID}.png)
+  add_custom_command(
+    OUTPUT ${_icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_dir}
+    COMMAND ${VEQ_CONVERT} ${_desktop_src}/icon.png -resize ${size}x${size} -strip
+            -define png:exclude-chunks=date,time PNG32:${_icon}
+    DEPENDS ${_desktop_src}/icon.png
+    COMMENT "Scaling the application icon to ${size}x${size}"
+    VERBATIM)
+  list(APPEND _icon_outputs ${_icon})
+  install(FILES ${_icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(veq-meet-icons ALL DEPENDS ${_icon_outputs})
+
+# Installed straight onto a running system (no DESTDIR), the menu and link handling should work
+# at once; packages leave this to dpkg's triggers instead.
+install(CODE "
+  if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
+    find_program(_update_desktop_database update-desktop-database)
+    if(_update_desktop_database)
+      execute_process(COMMAND \"\${_update_desktop_database}\" -q
+                      \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
+    endif()
+    find_program(_update_icon_cache gtk-update-icon-cache)
+    if(_update_icon_cache)
+      execute_process(COMMAND \"\${_update_icon_cache}\" -q -t -f
+                      \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/icons/hicolor\")
+    endif()
+  endif()
+")
+
+# -- Debian package ------------------------------------------------------------------------------
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME veq-meet)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "VEQ")
+set(CPACK_PACKAGE_CONTACT "VEQ Meet desktop team <desktop@veq.uz>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://meet.veq.uz")
+set(CPACK_STRIP_FILES ON)
+
+# The package installs under /usr. Installing through DESTDIR lets the install script see that
+# prefix, which the D-Bus service file needs to name the command.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${PROJECT_DESCRIPTION}
+A small native program for the VEQ Meet video-meeting service: one window that starts on a
+launcher page and shows the service's own pages, a status-bar icon, and veqmeet: links that
+reach the one running copy.")
+# Libraries come from dpkg-shlibdeps. Beyond them: the desktop entry starts the program through
+# gapplication, activation and the single running copy need a session bus, and links to other
+# sites go to the default browser through xdg-open.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libglib2.0-bin, default-dbus-session-bus | dbus-session-bus, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)
+
+if(EXISTS ${PROJECT_SOURCE_DIR}/tests/packaging/CMakeLists.txt)
+  add_subdirectory(${PROJECT_SOURCE_DIR}/tests/packaging ${PROJECT_BINARY_DIR}/tests/packaging)
+endif()

@@ -12,9 +12,10 @@ bool is_ascii_alphanumeric(int c) { return is_ascii_alpha(c) || (c >= '0' && c <
 bool is_c0_control_or_space(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 bool is_tab_or_newline(char c) { return c == '\t' || c == '\n' || c == '\r'; }
 
-// Input at most this long, so that every offset of the serialisation fits 32 bits even when
-// each byte turns into a nine-byte escaped U+FFFD.
-constexpr std::size_t kMaxInput = std::size_t{1} << 28;
+// Input at most this long, and a base at most half the 32-bit range, so that every offset of
+// the serialisation fits 32 bits even when each input byte becomes a nine-byte escaped U+FFFD
+// or IDNA mapping spreads a host out more than tenfold.
+constexpr std::size_t kMaxInput = std::size_t{1} << 27;
 
 }  // namespace
 

@@ -52,5 +52,9 @@ class DesktopTestCase(unittest.TestCase):
             out.append(f"--- {program.stderr_path.name} ({state}) ---")
             out.append(program.stderr() or "(empty)")
             (self.artifacts / program.stderr_path.name).write_text(program.stderr())
+        bus_log = self.desktop.root / "dbus.log"
+        if bus_log.exists() and bus_log.stat().st_size:
+            out.append("--- session bus (and the programs it started) ---")
+            out.append(bus_log.read_text(errors="replace")[-4000:])
         (self.artifacts / "service.log").write_text(self.service.format_log() + "\n")
         sys.stderr.write("\n".join(out) + "\n")

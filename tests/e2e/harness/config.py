@@ -15,6 +15,8 @@ MEET_HOST = os.environ.get("VEQ_E2E_MEET_HOST", "meet.veq.uz")
 FOREIGN_HOST = "foreign.example"
 # A TLS port other than 443 on the service host: the same host, but not the service's origin.
 ALT_TLS_PORT = 8443
+# The build tree's desktop integration: share/applications and share/dbus-1/services.
+SHARE = pathlib.Path(os.environ.get("VEQ_E2E_SHARE", PROGRAM.parent / "share"))
 ARTIFACTS = pathlib.Path(os.environ.get("VEQ_E2E_ARTIFACTS", REPO / "build" / "e2e-artifacts"))
 
 # Xvfb's screen: big enough that a 940x620 window can be centred with room to spare.

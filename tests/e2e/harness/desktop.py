@@ -3,6 +3,7 @@ a recording default browser and the stand-in service, all inside the namespace."
 import os
 import pathlib
 import shlex
+import shutil
 import signal
 import subprocess
 import tempfile
@@ -76,6 +77,18 @@ class Program:
 
     def stop(self):
         _stop(self.proc)
+
+
+def wait_exit_of(pid, timeout=20):
+    """Exit status of a process this one did not start but inherited, as the namespace's
+    first process (programs started by D-Bus activation end up here)."""
+    def probe():
+        try:
+            got, status = os.waitpid(pid, os.WNOHANG)
+        except ChildProcessError:  # reaped elsewhere, or not ours: only its absence is known
+            return None if os.path.exists(f"/proc/{pid}") else ("unknown",)
+        return (os.waitstatus_to_exitcode(status),) if got else None
+    return wait_until(probe, timeout, f"process {pid} to end")[0]
 
 
 class Desktop:
@@ -211,6 +224,35 @@ class Desktop:
                           dict(self.env) if env is None else env, name)
         self.programs.append(program)
         return program
+
+    def install_program_integration(self):
+        """Installs the build's desktop entry and D-Bus service file into this session, as a
+        package install would (with the MIME cache that GIO reads to find scheme handlers)."""
+        entry = config.SHARE / "applications" / "uz.veq.MeetDesktop.desktop"
+        service = config.SHARE / "dbus-1" / "services" / "uz.veq.MeetDesktop.service"
+        for path in (entry, service):
+            if not path.is_file():
+                raise AssertionError(f"the build has no {path}")
+        applications = self.data_home / "applications"
+        shutil.copy(entry, applications)
+        shutil.copy(service, self.data_home / "dbus-1" / "services")
+        done = self.run("update-desktop-database", str(applications))
+        if done.returncode != 0:
+            raise RuntimeError(f"update-desktop-database failed: {done.stderr}")
+
+    def window_of(self, title=PROGRAM_TITLE, timeout=30):
+        """A viewable window with that title, whoever started its program (D-Bus activation)."""
+        def find():
+            for wid in self.x11.search("--all", "--name", f"^{title}$"):
+                window = Window(self.x11, wid)
+                if window.is_viewable():
+                    return window
+            return None
+        return wait_until(find, timeout, f"a viewable window titled {title!r}")
+
+    def active_window(self):
+        done = self.x11.run("xdotool", "getactivewindow", check=False)
+        return int(done.stdout) if done.returncode == 0 and done.stdout.strip() else None
 
     def install_desktop_entry(self, file_name, text):
         path = self.data_home / "applications" / file_name

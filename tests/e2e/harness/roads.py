@@ -35,3 +35,11 @@ def join_from_launcher(window, text):
 def service_url(path, scheme="https", port=None, host=None):
     host = host or config.MEET_HOST
     return f"{scheme}://{host}{f':{port}' if port else ''}{path}"
+
+
+def open_link(desktop, link):
+    """Opens a link as another program on the desktop does (gio open), which finds the
+    handler of its scheme and hands it over on the session bus."""
+    done = desktop.open_uri(link)
+    if done.returncode != 0:
+        raise AssertionError(f"gio open {link} failed ({done.returncode}): {done.stderr.strip()}")

@@ -158,6 +158,9 @@ class Window:
     def activate(self):
         self.x11.run("xdotool", "windowactivate", "--sync", str(self.id))
 
+    def minimize(self):
+        self.x11.run("xdotool", "windowminimize", "--sync", str(self.id))
+
     def close(self):
         """Asks the window manager to close the window, as the title bar's close button does:
         the client receives WM_DELETE_WINDOW and decides."""

@@ -1,0 +1,112 @@
+"""veqmeet: links handed over by the desktop (gio open, D-Bus activation)."""
+import unittest
+
+from harness import DesktopTestCase, config, roads, wait_exit_of
+
+CONNECT_NEXT = "next=%2Fmeeting%2Fabc-defg-hij%3Fjoin%3D1"
+
+# (link, path, query) the web view goes to when the link arrives while it shows the launcher
+NAVIGATING = [
+    ("veqmeet://meeting/abc-defg-hij", "/meeting/abc-defg-hij", "client=desktop&join=1"),
+    ("veqmeet://meeting/123456789", "/meeting/123-456-789", "client=desktop&join=1"),
+    ("veqmeet://meeting//abc-defg-hij?x=1#y", "/meeting/abc-defg-hij", "client=desktop&join=1"),
+    (f"veqmeet://meeting/https://{config.MEET_HOST}/meeting/Abc-Defg", "/meeting/Abc-Defg",
+     "client=desktop&join=1"),
+    ("veqmeet://signin/abc-defg-hij", "/desktop/connect", CONNECT_NEXT),
+    ("veqmeet://signin", "/desktop/connect", ""),
+    ("veqmeet://signin/no%20code", "/desktop/connect", ""),
+]
+
+# Links that change nothing while the launcher is shown.
+DROPPED = [
+    "veqmeet://meeting/abc-defg-hij/",
+    "veqmeet://meeting/",
+    "veqmeet://Meeting/abc-defg-hij",
+    "veqmeet://meeting:8080/abc-defg-hij",
+    "veqmeet://user@meeting/abc-defg-hij",
+    "veqmeet:meeting/abc-defg-hij",
+    "veqmeet://nowhere/abc-defg-hij",
+    "veqmeet://auth/callback?code=1",
+    f"veqmeet://meeting/https://{config.FOREIGN_HOST}/meeting/abc-defg-hij",
+]
+
+
+def _navigations(entries):
+    return [e for e in entries if e.kind == "request" and e.path != "/favicon.ico"]
+
+
+class DeepLinkTest(DesktopTestCase):
+    def setUp(self):
+        super().setUp()
+        self.desktop.install_program_integration()
+
+    def start_on_launcher(self):
+        program = self.desktop.start_program()
+        window = program.wait_window()
+        roads.wait_launcher(window)
+        return program, window
+
+    def test_a_link_starts_the_program_and_opens_the_room(self):
+        roads.open_link(self.desktop, "veqmeet://meeting/abc-defg-hij")
+        request = self.service.wait_request(path="/meeting/abc-defg-hij")
+        self.assertEqual(request.query, "client=desktop&join=1")
+        window = self.desktop.window_of()
+        self.assertEqual(self.desktop.active_window(), window.id)
+        pid = window.pid()
+        # On a service page a close ends the program.
+        window.close()
+        self.assertEqual(wait_exit_of(pid), 0)
+
+    def test_links_while_the_launcher_is_shown(self):
+        for link, path, query in NAVIGATING:
+            with self.subTest(link=link):
+                program, window = self.start_on_launcher()
+                mark = self.service.mark()
+                roads.open_link(self.desktop, link)
+                request = self.service.wait_request(after=mark, path=path)
+                self.assertEqual(request.query, query)
+                self.assertEqual([str(e) for e in _navigations(self.service.entries()[mark:])
+                                  if e.seq < request.seq], [])
+                window.close()
+                self.assertEqual(program.wait_exit(), 0)
+
+    def test_unusable_links_are_dropped(self):
+        self.start_on_launcher()
+        mark = self.service.mark()
+        for link in DROPPED:
+            roads.open_link(self.desktop, link)
+        # Links are handled in order: once this one has navigated, every dropped one was seen.
+        roads.open_link(self.desktop, "veqmeet://meeting/last-one")
+        last = self.service.wait_request(after=mark, path="/meeting/last-one")
+        self.assertEqual([str(e) for e in _navigations(self.service.entries()[mark:last.seq - 1])], [])
+
+    def test_in_a_meeting_a_room_link_only_brings_the_window_forward(self):
+        program, window = self.start_on_launcher()
+        roads.open_link(self.desktop, "veqmeet://meeting/first-room")
+        self.service.wait_request(path="/meeting/first-room")
+        self.service.wait_report(page="meeting")
+        mark = self.service.mark()
+        # Each link is seen once the window it brings forward is back from the task bar.
+        for link in ("veqmeet://meeting/second-room", "veqmeet://signin/third-room",
+                     "veqmeet://open"):
+            with self.subTest(link=link):
+                window.minimize()
+                roads.open_link(self.desktop, link)
+                window.wait_viewable()
+                self.assertEqual(self.desktop.active_window(), window.id)
+        self.assertEqual(_navigations(self.service.entries()[mark:]), [])
+        self.assertTrue(program.running())
+
+    def test_sign_in_hand_off_finishes_on_the_connect_page(self):
+        self.start_on_launcher()
+        roads.open_link(self.desktop, "veqmeet://signin")
+        self.service.wait_report(page="connect")
+        roads.open_link(self.desktop, "veqmeet://auth/callback?code=a%20b&state=x")
+        finish = self.service.wait_report(page="finish")
+        self.assertEqual(finish.data["href"],
+                         f"https://{config.MEET_HOST}/desktop/finish#code=a%20b&state=x")
+        self.assertTrue(finish.data["veqDesktop"])
+
+
+if __name__ == "__main__":
+    unittest.main()

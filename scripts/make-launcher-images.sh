@@ -86,8 +86,28 @@ convert "$work/facade.png" -background none -virtual-pixel transparent \
   "0,0 $((left + 160)),$top  $facade_width,0 $((right - 130)),$top  0,$facade_height $left,$height  $facade_width,$facade_height $right,$height" \
   -crop "${width}x${height}+0+0" +repage "$work/tower.png"
 
+# A taller neighbour of dark glass behind it on the left, a curtain wall of narrow panels.
+neighbour_width=600
+neighbour_height=1800
+neighbour_lines=()
+for ((x = 0; x <= neighbour_width; x += 75)); do
+  neighbour_lines+=(-draw "line $x,0 $x,$neighbour_height")
+done
+for ((y = 0; y <= neighbour_height; y += 90)); do
+  neighbour_lines+=(-draw "line 0,$y $neighbour_width,$y")
+done
+convert -size "${neighbour_width}x${neighbour_height}" gradient:'#2a558c-#061630' \
+  \( -size "$((neighbour_width / 4))x$((neighbour_height / 4))" -seed "$((seed + 3))" \
+     plasma:grey40-grey60 -colorspace gray -motion-blur 0x16+70 \
+     -resize "${neighbour_width}x${neighbour_height}!" -level 40%,70% \) \
+  -compose SoftLight -composite \
+  -stroke '#0b1c36' -strokewidth 4 "${neighbour_lines[@]}" \
+  -background none -virtual-pixel transparent -distort Perspective \
+  "0,0 -160,330  $neighbour_width,0 330,360  0,$neighbour_height -260,$height  $neighbour_width,$neighbour_height 430,$height" \
+  -crop "${width}x${height}+0+0" +repage "$work/neighbour.png"
+
 # The roof edge catches the light; then grain and a slight softness, as a camera gives.
-convert "$work/sky.png" "$work/tower.png" -composite \
+convert "$work/sky.png" "$work/neighbour.png" -composite "$work/tower.png" -composite \
   -stroke '#f2ede4' -strokewidth 6 -draw "line $((left + 160)),$top $((right - 130)),$top" \
   -seed "$((seed + 2))" -attenuate 0.35 +noise Gaussian -blur 0x0.6 \
   "$work/photo.png"

@@ -3,6 +3,8 @@
 Each returns once the person's part is done; what the program does in reply is for
 the test to wait on (a request to the service, a window change, the default browser).
 """
+import urllib.parse
+
 from . import config
 
 # The launcher page's submit button, #1456dd: seeing it means the page is laid out.
@@ -43,3 +45,15 @@ def open_link(desktop, link):
     done = desktop.open_uri(link)
     if done.returncode != 0:
         raise AssertionError(f"gio open {link} failed ({done.returncode}): {done.stderr.strip()}")
+
+
+def open_service_page(window, service, path, code="road-in"):
+    """Joins a room from the launcher whose page moves straight on to path (a service
+    path, with a query if wanted); returns the load report of the page at path."""
+    room, _ = room_address(code)
+    service.page_scripts[room] = f"location.replace({path!r});"
+    mark = service.mark()
+    join_from_launcher(window, code)
+    want = urllib.parse.urlsplit(path).path
+    return service.wait_report(after=mark, event="load",
+                               href=lambda href: urllib.parse.urlsplit(href).path == want)

@@ -1,0 +1,102 @@
+"""Where the web view may go: the launcher and the service; new windows never; the
+service's authorization page in the default browser instead; no command for service pages."""
+import json
+import unittest
+import urllib.parse
+
+from harness import DesktopTestCase, config, roads
+
+MEET = f"https://{config.MEET_HOST}"
+AUTHORIZE = f"{MEET}/desktop/authorize?client=desktop&state=s1#frag"
+
+# (target of a top-level navigation from a service page, whether it loads)
+TARGETS = [
+    (f"{MEET}/dashboard", True),
+    (AUTHORIZE, False),                      # handed to the default browser instead
+    (f"{MEET}/desktop/authorize/", True),    # not the exact path
+    (f"{MEET}/Desktop/Authorize", True),
+    (f"http://{config.MEET_HOST}/desktop/authorize", False),
+    (f"{MEET}:{config.ALT_TLS_PORT}/dashboard", False),
+    (f"https://user@{config.MEET_HOST}/dashboard?user", False),
+    (f"https://{config.FOREIGN_HOST}/meeting/abc-defg-hij", False),
+    ("data:text/html,<p>data</p>", False),
+    ("about:blank", False),
+]
+
+# How long a page waits to see whether its own navigation was refused before it moves on.
+# The decision comes before any request is made, so an allowed target is requested well
+# within it; the test waits on reports, never on this.
+REFUSAL_GRACE_MS = 1500
+
+
+def _request_for(service, url):
+    parts = urllib.parse.urlsplit(url)
+    if parts.scheme not in ("http", "https"):
+        return []
+    port = parts.port or {"https": 443, "http": 80}[parts.scheme]
+    return service.requests(scheme=parts.scheme, port=port, host=parts.hostname,
+                            path=parts.path or "/", query=parts.query)
+
+
+class NavigationTest(DesktopTestCase):
+    def setUp(self):
+        super().setUp()
+        self.program = self.desktop.start_program()
+        self.window = self.program.wait_window()
+
+    def test_top_level_navigations_from_a_service_page(self):
+        # A chain of pages /nav/0, /nav/1, ...: each tries its target, and either the target
+        # loads (and moves on to the next step) or the page stays and moves on itself.
+        for step, (target, loads) in enumerate(TARGETS):
+            nxt = json.dumps(f"/nav/{step + 1}")
+            self.service.page_scripts[f"/nav/{step}"] = f"""
+location.href = {json.dumps(target)};
+setTimeout(function () {{ veqReport({{event: 'stayed', step: {step}}});
+                          location.href = {nxt}; }}, {REFUSAL_GRACE_MS});"""
+            if loads:
+                self.service.page_scripts[urllib.parse.urlsplit(target).path] = \
+                    f"location.href = {nxt};"
+        roads.open_service_page(self.window, self.service, "/nav/0")
+        self.service.wait_report(page="generic", href=f"{MEET}/nav/{len(TARGETS)}", timeout=60)
+
+        for step, (target, loads) in enumerate(TARGETS):
+            with self.subTest(target=target):
+                stayed = self.service.reports(event="stayed", step=step)
+                if loads:
+                    self.assertTrue(_request_for(self.service, target), "not loaded")
+                else:
+                    self.assertEqual(_request_for(self.service, target), [])
+                    self.assertTrue(stayed, "the page did not stay")
+        self.assertEqual(self.desktop.browser_urls(), [AUTHORIZE])
+
+    def test_new_windows_are_refused(self):
+        self.service.page_scripts["/popups"] = """
+document.getElementById('open').addEventListener('click', function () {
+  location.href = '/dashboard?after=popups';
+});"""
+        roads.open_service_page(self.window, self.service, "/popups")
+        on_load = self.service.wait_report(event="window.open-on-load")
+        self.assertFalse(on_load.data["gotWindow"])
+        geometry = self.window.geometry()
+        # Left half: a target=_blank link; right half: a button calling window.open.
+        self.window.click(geometry.width // 4, geometry.height // 2)
+        self.service.wait_report(event="blank-click")
+        self.window.click(geometry.width * 3 // 4, geometry.height // 2)
+        opened = self.service.wait_report(event="window.open")
+        self.assertFalse(opened.data["gotWindow"])
+        self.service.wait_request(path="/dashboard", query="after=popups")
+        self.assertEqual(self.service.requests(path=lambda p: p.startswith("/meeting/popup")), [])
+        self.assertEqual(self.desktop.browser_urls(), [])
+        visible = self.desktop.x11.search("--all", "--onlyvisible", "--pid", str(self.program.pid))
+        self.assertEqual(visible, [self.window.id])
+
+    def test_service_pages_cannot_call_the_shells_command(self):
+        roads.open_service_page(self.window, self.service, "/bridge")
+        outcome = self.service.wait_report(event="bridge")
+        self.assertEqual((outcome.data["outcome"], outcome.data["value"]),
+                         ("rejected", "Command open_meet not allowed by ACL"))
+        self.assertEqual(self.service.requests(path="/meeting/abc-defg-hij"), [])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,7 +1,5 @@
-// The GTK backend's application: GApplication for uniqueness, links and the event loop; GTK
-// opened only once this copy is known to be the first.
-#include <gtk/gtk.h>
-
+// The backend's application: GApplication for uniqueness, links and the event loop; the window
+// module loaded only once this copy is known to be the first.
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -74,12 +72,10 @@ void hand_over(LoopState& state, std::vector<std::string> arguments, std::string
   g_task_run_in_thread(task.get(), hand_over_in_thread);
 }
 
+// Only the first copy gets here: the toolkit is loaded and the display opened now.
 void on_startup(GApplication*, gpointer data) {
   auto& state = *static_cast<LoopState*>(data);
-  if (!gtk_init_check(nullptr, nullptr)) {
-    const char* display = g_getenv("DISPLAY");
-    state.failure = std::string("cannot open display: ") + (display ? display : "");
-  }
+  if (auto loaded = state.runtime->load_ui(); !loaded) state.failure = loaded.error().message;
 }
 
 int on_command_line(GApplication* application, GApplicationCommandLine* command_line,

@@ -1,4 +1,4 @@
-#include "shell-gtk/bridge_arguments.h"
+#include "shell-gtk/bridge_json.h"
 
 #include <json-glib/json-glib.h>
 
@@ -30,6 +30,17 @@ shell::Expected<std::vector<std::string>> decode_text_arguments(
     values.emplace_back(json_node_get_string(member));
   }
   return values;
+}
+
+std::string json_string_array(const std::vector<std::string>& items) {
+  GObjectPtr<JsonBuilder> builder(json_builder_new());
+  json_builder_begin_array(builder.get());
+  for (const auto& item : items) json_builder_add_string_value(builder.get(), item.c_str());
+  json_builder_end_array(builder.get());
+  JsonNode* root = json_builder_get_root(builder.get());
+  GCharPtr text(json_to_string(root, FALSE));
+  json_node_unref(root);
+  return text.get();
 }
 
 }  // namespace veq::gtk

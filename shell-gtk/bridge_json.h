@@ -14,4 +14,7 @@ shell::Expected<std::vector<std::string>> decode_text_arguments(
     std::string_view command, std::string_view arguments_json,
     const std::vector<std::string>& names);
 
+// A JSON array of strings, as the bridge hands lists of links to pages.
+std::string json_string_array(const std::vector<std::string>& items);
+
 }  // namespace veq::gtk

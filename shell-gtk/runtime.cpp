@@ -1,10 +1,8 @@
 #include "shell-gtk/runtime.h"
 
+#include "shell-gtk/bridge_json.h"
 #include "shell-gtk/default_browser.h"
 #include "shell-gtk/main_thread.h"
-#include "shell-gtk/script_bridge.h"
-#include "shell-gtk/web_context.h"
-#include "shell-gtk/web_window.h"
 
 namespace veq::gtk {
 
@@ -17,7 +15,7 @@ std::shared_ptr<shell::Window> GtkRuntime::window(std::string_view label) {
   std::lock_guard lock(windows_mutex_);
   auto it = windows_.find(label);
   if (it == windows_.end()) return nullptr;
-  return it->second;
+  return it->second.window;
 }
 
 shell::Status GtkRuntime::open_in_browser(const url::Url& address) {
@@ -31,14 +29,17 @@ void GtkRuntime::request_exit(int status) {
   });
 }
 
-WebKitWebContext* GtkRuntime::web_context() {
-  if (!web_context_) web_context_ = create_web_context(config_);
-  return web_context_.get();
+shell::Status GtkRuntime::load_ui() {
+  auto module = load_ui_module();
+  if (!module) return module.error();
+  ui_ = std::move(*module);
+  return ui_->open_display();
 }
 
-void GtkRuntime::add_window(std::shared_ptr<WebWindow> window) {
+void GtkRuntime::add_window(std::shared_ptr<shell::Window> window, PageEventSink page_events) {
   std::lock_guard lock(windows_mutex_);
-  windows_[window->label()] = std::move(window);
+  const std::string label = window->label();
+  windows_[label] = WindowRecord{std::move(window), std::move(page_events)};
 }
 
 void GtkRuntime::remove_window(const std::string& label) {
@@ -61,12 +62,12 @@ void GtkRuntime::deliver_deep_links(std::vector<std::string> uris) {
   current_deep_links_ = std::move(uris);
   for (const auto& listener : deep_link_listeners_) listener(parsed);
   // Pages that subscribed hear of the links too, after the program has acted on them.
-  std::vector<std::shared_ptr<WebWindow>> windows;
+  std::vector<PageEventSink> sinks;
   {
     std::lock_guard lock(windows_mutex_);
-    for (const auto& [label, window] : windows_) windows.push_back(window);
+    for (const auto& [label, record] : windows_) sinks.push_back(record.page_events);
   }
-  for (const auto& window : windows) window->emit_to_page(kDeepLinkEvent, payload);
+  for (const auto& sink : sinks) sink(kDeepLinkEvent, payload);
 }
 
 void GtkRuntime::add_deep_link_listener(shell::DeepLinkListener listener) {

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <gio/gio.h>
-#include <webkit2/webkit2.h>
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -10,14 +11,18 @@
 #include <vector>
 
 #include "shell-gtk/glib_ptr.h"
+#include "shell-gtk/ui_module.h"
 #include "shell/app_handle.h"
 #include "shell/builder.h"
 #include "shell/setup.h"
 
 namespace veq::gtk {
 
-class WebWindow;
-class StatusNotifierItemHolder;
+// The deep-link service's event for pages: the list of links just opened through the scheme.
+inline constexpr const char* kDeepLinkEvent = "deep-link://new-url";
+
+// Hands an application event (name, JSON payload) to a window's page.
+using PageEventSink = std::function<void(const std::string& event, const std::string& payload)>;
 
 // The running application as the GTK backend keeps it. Lives from Builder::run until exit.
 class GtkRuntime : public shell::Runtime, public std::enable_shared_from_this<GtkRuntime> {
@@ -38,8 +43,9 @@ class GtkRuntime : public shell::Runtime, public std::enable_shared_from_this<Gt
   int exit_status() const { return exit_status_; }
 
   // Main thread only from here on.
-  WebKitWebContext* web_context();
-  void add_window(std::shared_ptr<WebWindow> window);
+  shell::Status load_ui();
+  UiModule& ui() { return *ui_; }
+  void add_window(std::shared_ptr<shell::Window> window, PageEventSink page_events);
   void remove_window(const std::string& label);
   void dispatch_window_event(shell::Window& window, shell::WindowEvent& event);
 
@@ -55,9 +61,13 @@ class GtkRuntime : public shell::Runtime, public std::enable_shared_from_this<Gt
   shell::AppConfig config_;
   shell::Builder builder_;
   GApplication* application_ = nullptr;  // owned by Builder::run
-  GObjectPtr<WebKitWebContext> web_context_;
+  std::unique_ptr<UiModule> ui_;
+  struct WindowRecord {
+    std::shared_ptr<shell::Window> window;
+    PageEventSink page_events;
+  };
   std::mutex windows_mutex_;
-  std::map<std::string, std::shared_ptr<WebWindow>, std::less<>> windows_;
+  std::map<std::string, WindowRecord, std::less<>> windows_;
   std::vector<std::string> current_deep_links_;
   std::vector<shell::DeepLinkListener> deep_link_listeners_;
   std::shared_ptr<void> tray_;

@@ -2,7 +2,6 @@
 
 #include "shell-gtk/runtime.h"
 #include "shell-gtk/tray_service.h"
-#include "shell-gtk/web_window.h"
 
 namespace veq::gtk {
 
@@ -13,7 +12,7 @@ shell::AppHandle GtkSetupContext::handle() const { return runtime_->handle(); }
 shell::Expected<std::unique_ptr<shell::WindowBuilder>> GtkSetupContext::window_builder(
     const shell::WindowEntry& entry) {
   if (entry.label.empty()) return shell::Error{"a window needs a label"};
-  return std::unique_ptr<shell::WindowBuilder>(std::make_unique<WebWindowBuilder>(runtime_, entry));
+  return runtime_->ui().window_builder(runtime_, entry);
 }
 
 void GtkSetupContext::on_open_urls(shell::DeepLinkListener listener) {

@@ -20,6 +20,9 @@ constexpr char kWatcherPath[] = "/StatusNotifierWatcher";
 constexpr char kMenuObjectPath[] = "/MenuBar";
 constexpr guint32 kNameDoNotQueue = 4;
 constexpr guint32 kNamePrimaryOwner = 1;
+// How often, and how many times, to look whether the menu is on the bus before registering.
+constexpr guint kMenuWaitMs = 10;
+constexpr int kMenuWaitTries = 200;
 
 struct NodeInfoUnref {
   void operator()(GDBusNodeInfo* info) const { g_dbus_node_info_unref(info); }
@@ -70,6 +73,9 @@ struct StatusNotifierItem::Exports {
   guint object_id = 0;
   guint watch_id = 0;
   gulong closed_handler = 0;
+  std::string watcher;  // unique name of the watcher we last saw
+  guint menu_wait = 0;  // timer while the menu is not yet on the bus
+  int menu_wait_tries = 0;
   std::unique_ptr<TrayMenu> menu;
 
   ~Exports() { withdraw(); }
@@ -81,6 +87,7 @@ struct StatusNotifierItem::Exports {
     if (!bus) return;
     if (closed_handler != 0) g_signal_handler_disconnect(bus.get(), closed_handler);
     if (watch_id != 0) g_bus_unwatch_name(watch_id);
+    if (menu_wait != 0) g_source_remove(menu_wait);
     menu.reset();
     if (object_id != 0) g_dbus_connection_unregister_object(bus.get(), object_id);
     if (owns_name) {
@@ -92,6 +99,7 @@ struct StatusNotifierItem::Exports {
     }
     closed_handler = 0;
     watch_id = 0;
+    menu_wait = 0;
     object_id = 0;
     owns_name = false;
     bus.reset();
@@ -125,14 +133,36 @@ struct StatusNotifierItem::Exports {
     return g_variant_ref(found->second.get());
   }
 
-  // A watcher that starts, or starts again, knows nothing of us until we register. Its answer is
-  // not awaited: a watcher that will not take the item leaves it without a panel entry, and
-  // nothing here could mend that.
-  static void on_watcher_appeared(GDBusConnection* bus, const gchar*, const gchar* owner,
+  // A watcher that starts, or starts again, knows nothing of us until we register.
+  static void on_watcher_appeared(GDBusConnection*, const gchar*, const gchar* owner,
                                   gpointer self) {
-    g_dbus_connection_call(bus, owner, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
-                           g_variant_new("(s)", static_cast<Exports*>(self)->bus_name.c_str()),
+    auto* exports = static_cast<Exports*>(self);
+    exports->watcher = owner;
+    exports->menu_wait_tries = 0;
+    exports->register_with_watcher();
+  }
+
+  // Panels read the menu as soon as they hear of the item, but the menu library exports it a
+  // moment after creation; so the item waits for it, and registers without it only when the
+  // menu fails to come.
+  void register_with_watcher() {
+    if (menu_wait != 0) return;
+    if (!menu->is_exported(bus.get()) && menu_wait_tries++ < kMenuWaitTries) {
+      menu_wait = g_timeout_add(kMenuWaitMs, &Exports::on_menu_wait_over, this);
+      return;
+    }
+    // The answer is not awaited: a watcher that will not take the item leaves it without a panel
+    // entry, and nothing here could mend that.
+    g_dbus_connection_call(bus.get(), watcher.c_str(), kWatcherPath, kWatcherName,
+                           "RegisterStatusNotifierItem", g_variant_new("(s)", bus_name.c_str()),
                            nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+  }
+
+  static gboolean on_menu_wait_over(gpointer self) {
+    auto* exports = static_cast<Exports*>(self);
+    exports->menu_wait = 0;
+    exports->register_with_watcher();
+    return G_SOURCE_REMOVE;
   }
 
   static void on_closed(GDBusConnection*, gboolean, GError*, gpointer self) {

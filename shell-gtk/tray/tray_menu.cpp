@@ -14,7 +14,8 @@ std::string escape_mnemonics(std::string_view text) {
   return escaped;
 }
 
-TrayMenu::TrayMenu(MenuHandler on_menu) : on_menu_(std::move(on_menu)) {}
+TrayMenu::TrayMenu(std::string object_path, MenuHandler on_menu)
+    : object_path_(std::move(object_path)), on_menu_(std::move(on_menu)) {}
 
 shell::Expected<std::unique_ptr<TrayMenu>> TrayMenu::create(
     const std::vector<shell::MenuItem>& items, const std::string& object_path,
@@ -30,7 +31,7 @@ shell::Expected<std::unique_ptr<TrayMenu>> TrayMenu::create(
     }
   }
 
-  std::unique_ptr<TrayMenu> menu(new TrayMenu(std::move(on_menu)));
+  std::unique_ptr<TrayMenu> menu(new TrayMenu(object_path, std::move(on_menu)));
   menu->root_.reset(dbusmenu_menuitem_new());
   menu->entries_.reserve(items.size());
   for (const auto& item : items) {
@@ -53,6 +54,22 @@ shell::Expected<std::unique_ptr<TrayMenu>> TrayMenu::create(
 TrayMenu::~TrayMenu() {
   // The library may still hold the items after we let go; no click may reach us then.
   for (const auto& entry : entries_) g_signal_handlers_disconnect_by_data(entry.item.get(), this);
+}
+
+bool TrayMenu::is_exported(GDBusConnection* bus) const {
+  // GDBus refuses a second export of one interface at one path; a refused probe means the
+  // library's export is there.
+  static const GDBusInterfaceVTable no_calls{};
+  struct NodeInfoUnref {
+    void operator()(GDBusNodeInfo* info) const { g_dbus_node_info_unref(info); }
+  };
+  static const std::unique_ptr<GDBusNodeInfo, NodeInfoUnref> probe(g_dbus_node_info_new_for_xml(
+      "<node><interface name='com.canonical.dbusmenu'/></node>", nullptr));
+  const guint id = g_dbus_connection_register_object(
+      bus, object_path_.c_str(), probe->interfaces[0], &no_calls, nullptr, nullptr, nullptr);
+  if (id == 0) return true;
+  g_dbus_connection_unregister_object(bus, id);
+  return false;
 }
 
 void TrayMenu::on_item_activated(DbusmenuMenuitem* item, guint /*timestamp*/, gpointer self) {

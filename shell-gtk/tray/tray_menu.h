@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gio/gio.h>
 #include <libdbusmenu-glib/menuitem.h>
 #include <libdbusmenu-glib/server.h>
 
@@ -19,8 +20,9 @@ namespace veq::gtk {
 std::string escape_mnemonics(std::string_view text);
 
 // A flat menu exported over com.canonical.dbusmenu. The menu library always exports on the
-// process's session-bus connection, from the thread-default main context of the caller; the
-// "clicked" event of an item reaches the handler on the global default main context.
+// process's session-bus connection, a moment after creation, from the thread-default main context
+// of the caller; the "clicked" event of an item reaches the handler on the global default main
+// context.
 class TrayMenu {
  public:
   using MenuHandler = std::function<void(const std::string& item_id)>;
@@ -32,15 +34,19 @@ class TrayMenu {
   TrayMenu(const TrayMenu&) = delete;
   TrayMenu& operator=(const TrayMenu&) = delete;
 
+  // Whether the library has put the menu on `bus` yet; it says so nowhere else.
+  bool is_exported(GDBusConnection* bus) const;
+
  private:
   struct Entry {
     GObjectPtr<DbusmenuMenuitem> item;
     std::string id;
   };
 
-  explicit TrayMenu(MenuHandler on_menu);
+  TrayMenu(std::string object_path, MenuHandler on_menu);
   static void on_item_activated(DbusmenuMenuitem* item, guint timestamp, gpointer self);
 
+  std::string object_path_;
   MenuHandler on_menu_;
   GObjectPtr<DbusmenuMenuitem> root_;
   std::vector<Entry> entries_;

@@ -1,4 +1,4 @@
-#include "shell-gtk/asset_scheme.h"
+#include "shell-gtk/ui/asset_scheme.h"
 
 #include <libsoup/soup.h>
 

@@ -1,14 +1,14 @@
-#include "shell-gtk/script_bridge.h"
+#include "shell-gtk/ui/script_bridge.h"
 
 #include <json-glib/json-glib.h>
 
 #include <string>
 
-#include "shell-gtk/bridge_arguments.h"
+#include "shell-gtk/bridge_json.h"
 #include "shell-gtk/glib_ptr.h"
 #include "shell-gtk/main_thread.h"
 #include "shell-gtk/runtime.h"
-#include "shell-gtk/web_window.h"
+#include "shell-gtk/ui/web_window.h"
 #include "shell/bridge_policy.h"
 
 namespace veq::gtk {
@@ -26,21 +26,6 @@ void reply(WebKitUserMessage* message, bool ok, const std::string& payload) {
 void reply_error(WebKitUserMessage* message, const std::string& text) {
   reply(message, false, text);
 }
-
-}  // namespace
-
-std::string json_string_array(const std::vector<std::string>& items) {
-  GObjectPtr<JsonBuilder> builder(json_builder_new());
-  json_builder_begin_array(builder.get());
-  for (const auto& item : items) json_builder_add_string_value(builder.get(), item.c_str());
-  json_builder_end_array(builder.get());
-  JsonNode* root = json_builder_get_root(builder.get());
-  GCharPtr text(json_to_string(root, FALSE));
-  json_node_unref(root);
-  return text.get();
-}
-
-namespace {
 
 // Operations of the shell's own services. Only what the shell really offers is answered.
 void run_shell_operation(GtkRuntime& runtime, WebWindow& window, const std::string& command,

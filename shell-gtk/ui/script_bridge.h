@@ -17,10 +17,6 @@ class WebWindow;
 inline constexpr const char* kBridgeInvokeMessage = "veq-bridge.invoke";
 // Sent to a page for an application event it subscribed to: (event name, JSON payload).
 inline constexpr const char* kBridgeEventMessage = "veq-bridge.event";
-// The deep-link service's event: the list of links just opened through the scheme.
-inline constexpr const char* kDeepLinkEvent = "deep-link://new-url";
-
-std::string json_string_array(const std::vector<std::string>& items);
 
 // Decides and answers one bridge call; false when the message is not a bridge call.
 bool handle_bridge_message(const std::shared_ptr<GtkRuntime>& runtime,

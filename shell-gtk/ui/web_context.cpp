@@ -1,25 +1,9 @@
-#include "shell-gtk/web_context.h"
+#include "shell-gtk/ui/web_context.h"
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <string>
-
-#include "shell-gtk/asset_scheme.h"
+#include "shell-gtk/executable_directory.h"
+#include "shell-gtk/ui/asset_scheme.h"
 
 namespace veq::gtk {
-
-namespace {
-
-// The bridge's web-process module is installed next to the executable, in the build tree and
-// in the package alike.
-std::string executable_directory() {
-  std::error_code error;
-  auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string(".") : path.parent_path().string();
-}
-
-}  // namespace
 
 GObjectPtr<WebKitWebContext> create_web_context(const shell::AppConfig& config) {
   GCharPtr data_dir(g_build_filename(g_get_user_data_dir(), config.identifier.c_str(), nullptr));

@@ -1,11 +1,11 @@
-#include "shell-gtk/web_window.h"
+#include "shell-gtk/ui/web_window.h"
 
 #include <string>
 
 #include "shell-gtk/glib_ptr.h"
 #include "shell-gtk/main_thread.h"
 #include "shell-gtk/runtime.h"
-#include "shell-gtk/script_bridge.h"
+#include "shell-gtk/ui/script_bridge.h"
 #include "shell/local_pages.h"
 
 namespace veq::gtk {
@@ -194,8 +194,9 @@ GObjectPtr<WebKitSettings> make_settings(const shell::WindowEntry& entry) {
 
 }  // namespace
 
-WebWindowBuilder::WebWindowBuilder(std::shared_ptr<GtkRuntime> runtime, shell::WindowEntry entry)
-    : runtime_(std::move(runtime)), entry_(std::move(entry)) {}
+WebWindowBuilder::WebWindowBuilder(std::shared_ptr<GtkRuntime> runtime, WebKitWebContext* context,
+                                   shell::WindowEntry entry)
+    : runtime_(std::move(runtime)), context_(context), entry_(std::move(entry)) {}
 
 void WebWindowBuilder::add_init_script(std::string source) {
   init_scripts_.push_back(std::move(source));
@@ -223,9 +224,9 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
   }
   auto settings = make_settings(entry_);
 
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
-                                            runtime_->web_context(), "user-content-manager",
-                                            content.get(), "settings", settings.get(), nullptr));
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
+                                            "user-content-manager", content.get(), "settings",
+                                            settings.get(), nullptr));
   auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
 
@@ -273,7 +274,10 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), context);
 
   g_application_hold(runtime_->application());
-  runtime_->add_window(web_window);
+  runtime_->add_window(
+      web_window, [web_window](const std::string& event, const std::string& payload) {
+        post_to_main([web_window, event, payload] { web_window->emit_to_page(event, payload); });
+      });
   webkit_web_view_load_uri(view, start_address(entry_).c_str());
   gtk_widget_show(GTK_WIDGET(view));
   if (entry_.visible) {

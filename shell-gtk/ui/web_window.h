@@ -51,7 +51,8 @@ class WebWindow : public shell::Window {
 
 class WebWindowBuilder : public shell::WindowBuilder {
  public:
-  WebWindowBuilder(std::shared_ptr<GtkRuntime> runtime, shell::WindowEntry entry);
+  WebWindowBuilder(std::shared_ptr<GtkRuntime> runtime, WebKitWebContext* context,
+                   shell::WindowEntry entry);
 
   void add_init_script(std::string source) override;
   void on_navigation(shell::NavigationHook hook) override;
@@ -60,6 +61,7 @@ class WebWindowBuilder : public shell::WindowBuilder {
 
  private:
   std::shared_ptr<GtkRuntime> runtime_;
+  WebKitWebContext* context_;
   shell::WindowEntry entry_;
   std::vector<std::string> init_scripts_;
   shell::NavigationHook navigation_hook_;

@@ -1,0 +1,39 @@
+// Entry of the window module: GTK 3 and WebKitGTK, loaded by the first copy only.
+#include <gtk/gtk.h>
+
+#include "shell-gtk/glib_ptr.h"
+#include "shell-gtk/runtime.h"
+#include "shell-gtk/ui/web_context.h"
+#include "shell-gtk/ui/web_window.h"
+#include "shell-gtk/ui_module.h"
+
+namespace veq::gtk {
+
+namespace {
+
+class GtkUiModule : public UiModule {
+ public:
+  shell::Status open_display() override {
+    if (gtk_init_check(nullptr, nullptr)) return {};
+    const char* display = g_getenv("DISPLAY");
+    return shell::Error{std::string("cannot open display: ") + (display ? display : "")};
+  }
+
+  std::unique_ptr<shell::WindowBuilder> window_builder(std::shared_ptr<GtkRuntime> runtime,
+                                                       const shell::WindowEntry& entry) override {
+    // One web context for every window: they share site data and the asset scheme.
+    if (!context_) context_ = create_web_context(runtime->config());
+    return std::make_unique<WebWindowBuilder>(std::move(runtime), context_.get(), entry);
+  }
+
+ private:
+  GObjectPtr<WebKitWebContext> context_;
+};
+
+}  // namespace
+
+}  // namespace veq::gtk
+
+extern "C" __attribute__((visibility("default"))) veq::gtk::UiModule* veq_create_ui_module() {
+  return new veq::gtk::GtkUiModule();
+}

@@ -11,11 +11,13 @@ class DesktopTestCase(unittest.TestCase):
     """self.desktop is a running Desktop; self.service its stand-in meeting service."""
 
     maxDiff = None
+    # Whether the desktop has a status-bar host (without one the program has no tray).
+    tray_host = False
 
     def setUp(self):
         self.artifacts = config.ARTIFACTS / re.sub(r"[^A-Za-z0-9_.-]+", "_", self.id())
         self.artifacts.mkdir(parents=True, exist_ok=True)
-        self.desktop = Desktop(self.id())
+        self.desktop = Desktop(self.id(), tray_host=self.tray_host)
         self.desktop.__enter__()
         self.addCleanup(self.desktop.close)
         # Added last so it runs first, while the desktop and the program still exist.

@@ -94,9 +94,11 @@ def wait_exit_of(pid, timeout=20):
 class Desktop:
     """Use as a context manager; everything it starts ends with it."""
 
-    def __init__(self, name="desktop"):
+    def __init__(self, name="desktop", tray_host=False):
         self.world = namespace.world()
         self.name = name
+        self.with_tray_host = tray_host
+        self.tray = None
         self._procs = []
         self.programs = []
         self.service = None
@@ -140,6 +142,8 @@ class Desktop:
         self._start_bus()
         self._start_window_manager()
         self._install_browser_recorder()
+        if self.with_tray_host:
+            self._start_tray_host()
         self.service = MeetService(self.world).start()
 
     def _spawn(self, argv, log, stdout=None, **kw):
@@ -178,6 +182,13 @@ class Desktop:
         wait_until(lambda: self.x11.root_property("_NET_SUPPORTING_WM_CHECK"), 20,
                    "openbox to manage the screen")
 
+    def _start_tray_host(self):
+        from .tray import TrayHost
+        self._spawn(["gtk-sni-tray-standalone", "--watcher", "--bottom", "--end", "--size", "32"],
+                    "tray.log")
+        self.tray = TrayHost(self.env["DBUS_SESSION_BUS_ADDRESS"])
+        wait_until(self.tray.watcher_ready, 20, "the tray host's StatusNotifierWatcher")
+
     def _install_browser_recorder(self):
         """The default browser is a script that writes down each address it is given."""
         self.browser_log = self.root / "browser.log"
@@ -204,6 +215,9 @@ class Desktop:
             program.stop()
         if self.service is not None:
             self.service.stop()
+        if self.tray is not None:
+            self.tray.close()
+            self.tray = None
         for proc in reversed(self._procs):
             _stop(proc)
         self._procs = []

@@ -1,0 +1,83 @@
+"""The status-bar icon, its menu, and closing the window into it."""
+import unittest
+
+from harness import DesktopTestCase, roads
+
+SHOW, QUIT = "Ko\u02bbrsatish", "Chiqish"
+
+
+class TrayTest(DesktopTestCase):
+    tray_host = True
+
+    def setUp(self):
+        super().setUp()
+        self.program = self.desktop.start_program()
+        self.window = self.program.wait_window()
+        self.item = self.desktop.tray.wait_item()
+        roads.wait_launcher(self.window)
+
+    def hide_by_closing(self):
+        self.window.close()
+        self.window.wait_unmapped()
+        self.assertTrue(self.window.exists())
+        self.assertTrue(self.program.running())
+
+    def test_icon_and_menu(self):
+        self.assertEqual(self.item.property("Id"), "veq-meet-tray")
+        tooltip = self.item.property("ToolTip")
+        self.assertIn("VEQ Meet", (tooltip[2], tooltip[3]))
+        menu = [(e.get("label"), e.get("enabled", True), e.get("visible", True))
+                for e in self.item.menu() if e.get("type") != "separator"]
+        self.assertEqual(menu, [(SHOW, True, True), (QUIT, True, True)])
+        self.assertNotIn("tray unavailable", self.program.stderr())
+
+    def test_closing_on_the_launcher_hides_and_a_click_on_the_icon_shows_it_again(self):
+        self.hide_by_closing()
+        self.item.left_click()
+        self.window.wait_viewable()
+        self.assertEqual(self.desktop.active_window(), self.window.id)
+        # The same page, still working: a join from it goes through.
+        roads.join_from_launcher(self.window, "after-hide")
+        self.service.wait_request(path="/meeting/after-hide")
+
+    def test_menu_shows_the_window_and_quits(self):
+        self.hide_by_closing()
+        self.item.choose(SHOW)
+        self.window.wait_viewable()
+        self.item.choose(QUIT)
+        self.assertEqual(self.program.wait_exit(), 0)
+
+    def test_quit_during_a_meeting_ends_at_once(self):
+        roads.join_from_launcher(self.window, "abc-defg-hij")
+        self.service.wait_report(page="meeting")
+        self.item.choose(QUIT)
+        self.assertEqual(self.program.wait_exit(), 0)
+
+    def test_closing_on_a_service_page_ends_the_program(self):
+        roads.join_from_launcher(self.window, "abc-defg-hij")
+        self.service.wait_report(page="meeting")
+        self.window.close()
+        self.assertEqual(self.program.wait_exit(), 0)
+
+    def test_a_second_start_brings_back_a_hidden_window(self):
+        self.hide_by_closing()
+        second = self.desktop.start_program(name="second")
+        self.assertEqual(second.wait_exit(), 0, second.stderr())
+        self.window.wait_viewable()
+        self.assertEqual(self.desktop.active_window(), self.window.id)
+
+
+class NoTrayTest(DesktopTestCase):
+    def test_without_a_tray_host_it_says_so_once_and_a_close_ends_it(self):
+        program = self.desktop.start_program()
+        window = program.wait_window()
+        roads.wait_launcher(window)
+        lines = [l for l in program.stderr().splitlines() if l.startswith("VEQ Meet: tray unavailable: ")]
+        self.assertEqual(len(lines), 1, program.stderr())
+        self.assertTrue(lines[0][len("VEQ Meet: tray unavailable: "):].strip())
+        window.close()
+        self.assertEqual(program.wait_exit(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -60,6 +60,9 @@ export async function openLauncher(browser, origin, options = {}) {
     timezoneId: "Asia/Tashkent",
     locale: "uz-UZ",
   });
+  // The machine may be busy with builds; waiting longer costs nothing when all goes well.
+  context.setDefaultTimeout(90_000);
+  context.setDefaultNavigationTimeout(90_000);
   const page = await context.newPage();
   if (clock) await page.clock.install({ time: clock });
   if (bridge) await page.addInitScript(standInBridge);

@@ -23,13 +23,7 @@ def wait_launcher(window, timeout=30):
 
 def join_from_launcher(window, text):
     """Types a code or link into the launcher's field and presses Enter."""
-    wait_launcher(window)
-    window.activate()
-    # A click on the photo panel (the left 44 %) gives the web view the keyboard focus
-    # without focusing a control; the code field is then the first stop of Tab.
-    geometry = window.geometry()
-    window.click(geometry.width // 10, geometry.height // 2)
-    window.x11.key("Tab")
+    focus_launcher_field(window)
     window.x11.type(text)
     window.x11.key("Return")
 
@@ -57,3 +51,39 @@ def open_service_page(window, service, path, code="road-in"):
     want = urllib.parse.urlsplit(path).path
     return service.wait_report(after=mark, event="load",
                                href=lambda href: urllib.parse.urlsplit(href).path == want)
+
+# The launcher's status line colour, #a62823: a failure text is on show.
+LAUNCHER_STATUS_RED = (0xa6, 0x28, 0x23)
+
+
+def focus_launcher_field(window):
+    """Puts the keyboard focus into the launcher's code field."""
+    wait_launcher(window)
+    window.activate()
+    # A click on the photo panel (the left 44 %) gives the web view the keyboard focus
+    # without focusing a control; the code field is then the first stop of Tab.
+    geometry = window.geometry()
+    window.click(geometry.width // 10, geometry.height // 2)
+    window.x11.key("Tab")
+
+
+def replace_launcher_text(window, text):
+    """With the focus in the code field: selects all of it and types text instead."""
+    window.x11.key("ctrl+a")
+    window.x11.key("BackSpace")
+    if text:
+        window.x11.type(text)
+
+
+def press_launcher_button(window, text, tabs):
+    """Types text into the code field, then presses the button `tabs` Tab stops after it
+    (1: join, 2: account, 3: the browser button) with the space bar."""
+    focus_launcher_field(window)
+    replace_launcher_text(window, text)
+    for _ in range(tabs):
+        window.x11.key("Tab")
+    window.x11.key("space")
+
+
+def launcher_failure_shown(window):
+    return window.find_colour(LAUNCHER_STATUS_RED, tolerance=10, min_pixels=15) is not None

@@ -32,7 +32,7 @@ class X11:
         self.run("xdotool", "key", "--clearmodifiers", *keys)
 
     def type(self, text, delay_ms=20):
-        self.run("xdotool", "type", "--clearmodifiers", "--delay", str(delay_ms), text)
+        self.run("xdotool", "type", "--clearmodifiers", "--delay", str(delay_ms), "--", text)
 
     def screenshot(self, path, window=None):
         self.run("import", "-window", "root" if window is None else str(window), str(path))

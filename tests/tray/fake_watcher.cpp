@@ -56,8 +56,10 @@ void FakeWatcher::on_method_call(GDBusConnection*, const gchar*, const gchar*, c
                                  GDBusMethodInvocation* invocation, gpointer self) {
   const gchar* service = nullptr;
   g_variant_get(parameters, "(&s)", &service);
-  static_cast<FakeWatcher*>(self)->registered_.emplace_back(service);
+  auto* watcher = static_cast<FakeWatcher*>(self);
+  watcher->registered_.emplace_back(service);
   g_dbus_method_invocation_return_value(invocation, nullptr);
+  if (watcher->on_register) watcher->on_register(watcher->registered_.back());
 }
 
 }  // namespace veq::gtk::testing

@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ class FakeWatcher {
 
   // The service argument of each RegisterStatusNotifierItem, in order.
   const std::vector<std::string>& registered() const { return registered_; }
+
+  // Runs on each registration, as a panel that reacts to it at once.
+  std::function<void(const std::string& service)> on_register;
 
  private:
   static void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*,

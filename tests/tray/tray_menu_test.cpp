@@ -71,6 +71,48 @@ TEST_F(TrayMenuTest, LayoutShowsBothItemsInOrderWithTheirExactTexts) {
   }
 }
 
+// Keeps GLib's shared worker threads busy for a while, as a busy program does; work that the
+// menu library hands to them then waits its turn.
+void occupy_glib_workers(int count, std::chrono::milliseconds time) {
+  for (int i = 0; i < count; ++i) {
+    const GObjectPtr<GTask> task(g_task_new(nullptr, nullptr, nullptr, nullptr));
+    g_task_set_task_data(task.get(), GINT_TO_POINTER(static_cast<int>(time.count())), nullptr);
+    g_task_run_in_thread(task.get(), [](GTask*, gpointer, gpointer data, GCancellable*) {
+      g_usleep(static_cast<gulong>(GPOINTER_TO_INT(data)) * 1000);
+    });
+  }
+}
+
+TEST_F(TrayMenuTest, PanelThatAsksAtOnceFindsTheMenu) {
+  // The request leaves while the watcher handles the registration, so the menu must be on the
+  // bus before the item registers; with the worker threads busy, the menu comes late.
+  struct Asked {
+    bool done = false;
+    std::string error;
+  } asked;
+  watcher_.on_register = [this, &asked](const std::string& service) {
+    g_dbus_connection_call(
+        host_.get(), service.c_str(), "/MenuBar", "com.canonical.dbusmenu", "GetLayout",
+        g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)), nullptr,
+        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          auto* asked = static_cast<Asked*>(data);
+          ErrorSlot error;
+          const GVariantPtr reply(
+              g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, error.out()));
+          if (!reply) asked->error = error.message();
+          asked->done = true;
+        },
+        &asked);
+  };
+
+  occupy_glib_workers(12, 300ms);
+  ASSERT_NO_FATAL_FAILURE(create_registered(product_spec(icon_pixels_, 4)));
+
+  ASSERT_TRUE(run_until([&] { return asked.done; }));
+  EXPECT_EQ(asked.error, "");
+}
+
 TEST_F(TrayMenuTest, LayoutKeepsUnderscoresLiteralAndDisabledItemsDisabled) {
   auto spec = product_spec(icon_pixels_, 4);
   spec.menu = {{"save", "Save_as", true, std::nullopt}, {"off", "Off", false, std::nullopt}};

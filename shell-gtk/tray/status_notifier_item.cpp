@@ -9,6 +9,7 @@
 
 #include "shell-gtk/glib_ptr.h"
 #include "shell-gtk/tray/item_properties.h"
+#include "shell-gtk/tray/node_info_ptr.h"
 #include "shell-gtk/tray/tray_menu.h"
 
 namespace veq::gtk {
@@ -23,11 +24,6 @@ constexpr guint32 kNamePrimaryOwner = 1;
 // How often, and how many times, to look whether the menu is on the bus before registering.
 constexpr guint kMenuWaitMs = 10;
 constexpr int kMenuWaitTries = 200;
-
-struct NodeInfoUnref {
-  void operator()(GDBusNodeInfo* info) const { g_dbus_node_info_unref(info); }
-};
-using NodeInfoPtr = std::unique_ptr<GDBusNodeInfo, NodeInfoUnref>;
 
 // The name the item's panel entry hangs on; the counter keeps items of one process apart.
 std::string next_bus_name() {

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "shell-gtk/tray/node_info_ptr.h"
+
 namespace veq::gtk {
 
 std::string escape_mnemonics(std::string_view text) {
@@ -60,10 +62,7 @@ bool TrayMenu::is_exported(GDBusConnection* bus) const {
   // GDBus refuses a second export of one interface at one path; a refused probe means the
   // library's export is there.
   static const GDBusInterfaceVTable no_calls{};
-  struct NodeInfoUnref {
-    void operator()(GDBusNodeInfo* info) const { g_dbus_node_info_unref(info); }
-  };
-  static const std::unique_ptr<GDBusNodeInfo, NodeInfoUnref> probe(g_dbus_node_info_new_for_xml(
+  static const NodeInfoPtr probe(g_dbus_node_info_new_for_xml(
       "<node><interface name='com.canonical.dbusmenu'/></node>", nullptr));
   const guint id = g_dbus_connection_register_object(
       bus, object_path_.c_str(), probe->interfaces[0], &no_calls, nullptr, nullptr, nullptr);

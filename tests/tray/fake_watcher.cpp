@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shell-gtk/tray/node_info_ptr.h"
+
 namespace veq::gtk::testing {
 
 namespace {
@@ -12,18 +14,13 @@ constexpr char kIntrospection[] = R"xml(<node>
   </interface>
 </node>)xml";
 
-struct NodeInfoUnref {
-  void operator()(GDBusNodeInfo* info) const { g_dbus_node_info_unref(info); }
-};
-
 }  // namespace
 
 void FakeWatcher::start(const PrivateBus& bus) {
   connection_ = bus.connect();
   ASSERT_TRUE(connection_);
   ErrorSlot error;
-  const std::unique_ptr<GDBusNodeInfo, NodeInfoUnref> node(
-      g_dbus_node_info_new_for_xml(kIntrospection, error.out()));
+  const NodeInfoPtr node(g_dbus_node_info_new_for_xml(kIntrospection, error.out()));
   ASSERT_TRUE(node) << error.message();
   static const GDBusInterfaceVTable vtable{&FakeWatcher::on_method_call, nullptr, nullptr, {}};
   object_id_ =

@@ -1,7 +1,7 @@
 # Installation of the program with its desktop integration, and the Debian package built from it.
 #
-# The program loads its web-process module from the directory of its own executable, so both
-# live in one private directory and the command on PATH is a relative symlink to the program.
+# The program loads its modules from the directory of its own executable, so they all live in
+# one private directory and the command on PATH is a relative symlink to the program.
 
 include(GNUInstallDirs)
 
@@ -10,10 +10,12 @@ set(VEQ_PRIVATE_DIR ${CMAKE_INSTALL_LIBDIR}/veq-meet)
 set(VEQ_ICON_SIZES 16 22 24 32 48 64 128 256 512)
 set(_desktop_src ${CMAKE_CURRENT_LIST_DIR})
 
-# -- program, module, command ------------------------------------------------------------------
+# -- program, modules, command -----------------------------------------------------------------
 
+# The window half (GTK and the web engine) and the web-process bridge are modules the program
+# loads from beside itself.
 install(TARGETS veq-meet RUNTIME DESTINATION ${VEQ_PRIVATE_DIR})
-install(TARGETS veq-meet-bridge LIBRARY DESTINATION ${VEQ_PRIVATE_DIR})
+install(TARGETS veq-meet-ui veq-meet-bridge LIBRARY DESTINATION ${VEQ_PRIVATE_DIR})
 
 # The link's target is worked out from the full paths, so it holds for any prefix and for
 # absolute bin or lib directories too. CMake installs a symlink as a symlink.
@@ -109,10 +111,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${PROJECT_DESCRIPTION}
-A small native program for the VEQ Meet video-meeting service: one window that starts on a
-launcher page and shows the service's own pages, a status-bar icon, and veqmeet: links that
-reach the one running copy.")
+# CPack puts the summary above this as the description's first line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "A small native program for the VEQ Meet video-meeting service: one window
+that starts on a launcher page and shows the service's own pages, a status-bar
+icon, and veqmeet: links that reach the one running copy.")
 # Libraries come from dpkg-shlibdeps. Beyond them: the desktop entry starts the program through
 # gapplication, activation and the single running copy need a session bus, and links to other
 # sites go to the default browser through xdg-open.

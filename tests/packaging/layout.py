@@ -1,0 +1,109 @@
+"""What an installation of the program looks like, and readers for the files in it."""
+import configparser
+import pathlib
+import struct
+import xml.etree.ElementTree as ET
+import zlib
+
+APP_ID = "uz.veq.MeetDesktop"
+COMMAND = "veq-meet"
+BRIDGE_MODULE = "libveq-meet-bridge.so"
+UI_MODULE = "libveq-meet-ui.so"
+SCHEME = "veqmeet"
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
+
+
+def modules_beside(program):
+    """The modules next to a built program: it loads them from its own folder, so an
+    installation must put every one of them beside the installed program."""
+    return sorted(p.name for p in pathlib.Path(program).parent.glob("*.so"))
+
+
+def expected_paths(bindir, libdir, datadir, modules):
+    """Every file and symlink an installation holds, relative to its prefix."""
+    private = f"{libdir}/veq-meet"
+    paths = {f"{bindir}/{COMMAND}", f"{private}/{COMMAND}",
+             f"{datadir}/applications/{APP_ID}.desktop",
+             f"{datadir}/dbus-1/services/{APP_ID}.service",
+             f"{datadir}/metainfo/{APP_ID}.metainfo.xml"}
+    paths |= {f"{private}/{m}" for m in modules}
+    paths |= {f"{datadir}/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES}
+    return paths
+
+
+def files_under(root):
+    """Files and symlinks below root, as paths relative to it."""
+    root = pathlib.Path(root)
+    return {str(p.relative_to(root)) for p in root.rglob("*") if p.is_symlink() or p.is_file()}
+
+
+def read_ini(path, group):
+    """One group of a desktop entry or D-Bus service file, keys case-sensitive."""
+    parser = configparser.ConfigParser(interpolation=None, strict=True)
+    parser.optionxform = str
+    parser.read(path, encoding="utf-8")
+    return dict(parser[group])
+
+
+def is_elf(path, kind):
+    """kind: 2 for an executable, 3 for a shared object (position-independent executables are 3
+    as well, so the program is checked for either)."""
+    with open(path, "rb") as f:
+        head = f.read(18)
+    return head[:4] == b"\x7fELF" and struct.unpack_from("<H", head, 16)[0] in kind
+
+
+def read_png_rgba(path):
+    """(width, height, rows) of an 8-bit RGBA PNG; rows are bytes, 4 per pixel.
+
+    Raises ValueError for any other kind of PNG: icons must keep their transparency."""
+    data = pathlib.Path(path).read_bytes()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(f"{path} is not a PNG file")
+    pos, idat, header = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack_from(">I4s", data, pos)
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    if (depth, colour, interlace) != (8, 6, 0):
+        raise ValueError(f"{path}: depth {depth}, colour type {colour}, interlace {interlace}; "
+                         "wanted 8-bit RGBA, not interlaced")
+    raw, stride, bpp = zlib.decompress(idat), width * 4, 4
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = previous[i]
+            c = previous[i - bpp] if i >= bpp else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + b) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        rows.append(bytes(line))
+        previous = line
+    return width, height, rows
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
+        raise ValueError(f"{path} is not a PNG file")
+    return struct.unpack(">II", head[16:24])
+
+
+def read_metainfo(path):
+    return ET.parse(path).getroot()

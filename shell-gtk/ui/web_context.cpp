@@ -14,7 +14,9 @@ GObjectPtr<WebKitWebContext> create_web_context(const shell::AppConfig& config) 
   GObjectPtr<WebKitWebContext> context(
       webkit_web_context_new_with_website_data_manager(data_manager.get()));
 
-  webkit_web_context_set_web_extensions_directory(context.get(), executable_directory().c_str());
+  // The engine loads every module in that folder, so the bridge has one of its own.
+  const std::string extensions = executable_directory() + "/web-extensions";
+  webkit_web_context_set_web_extensions_directory(context.get(), extensions.c_str());
   register_asset_scheme(context.get(), config);
   return context;
 }

@@ -7,16 +7,18 @@ import zlib
 
 APP_ID = "uz.veq.MeetDesktop"
 COMMAND = "veq-meet"
-BRIDGE_MODULE = "libveq-meet-bridge.so"
+BRIDGE_MODULE = "web-extensions/libveq-meet-bridge.so"
 UI_MODULE = "libveq-meet-ui.so"
 SCHEME = "veqmeet"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
 
 
 def modules_beside(program):
-    """The modules next to a built program: it loads them from its own folder, so an
-    installation must put every one of them beside the installed program."""
-    return sorted(p.name for p in pathlib.Path(program).parent.glob("*.so"))
+    """The modules next to a built program, relative to its folder: it loads them from there,
+    so an installation must put every one of them in the same place beside the installed one."""
+    folder = pathlib.Path(program).parent
+    return sorted(str(p.relative_to(folder)) for pattern in ("*.so", "web-extensions/*.so")
+                  for p in folder.glob(pattern))
 
 
 def expected_paths(bindir, libdir, datadir, modules):

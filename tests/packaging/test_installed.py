@@ -77,6 +77,9 @@ class InstalledProgramTest(DesktopTestCase):
         users = wait_until(lambda: processes_mapping(bridge), 30,
                            f"a web process to load {bridge}")
         self.assertNotIn(program.pid, users, "the bridge belongs in the web process only")
+        for user in users:
+            self.assertNotIn(user, processes_mapping(PRIVATE_DIR / UI_MODULE),
+                             "the window half belongs in the program only")
 
     def test_a_link_starts_the_program_once(self):
         # As a click on a link elsewhere does: xdg-open asks the desktop database, whose entry

@@ -26,6 +26,17 @@ test-debug: deps
 package: build
 	cd build && cpack -G DEB
 
+# Benchmarks on the end-to-end desktop; writes build/bench/report.md.
+bench: build
+	/usr/bin/python3 bench/run.py --build build --report build/bench/report.md
+
+# libFuzzer targets, built with clang into build-fuzz, each run for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEQ_FUZZ=ON
+	cmake --build build-fuzz --target fuzz-all -j $(JOBS)
+	./scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 

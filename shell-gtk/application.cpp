@@ -169,6 +169,10 @@ shell::Status run_application(const std::shared_ptr<GtkRuntime>& runtime) {
   if (auto registered = register_application(application.get()); !registered) return registered;
   if (state.failure) return shell::Error{*state.failure};
   const bool remote = g_application_get_is_remote(application.get());
+  // Losing the session bus takes away the tray and the hand-over, never the window.
+  if (GDBusConnection* bus = g_application_get_dbus_connection(application.get())) {
+    g_dbus_connection_set_exit_on_close(bus, FALSE);
+  }
 
   auto arguments = own_command_line();
   std::vector<char*> argv;

@@ -10,6 +10,7 @@
 #include "shell-gtk/glib_ptr.h"
 #include "shell-gtk/runtime.h"
 #include "shell-gtk/setup_context.h"
+#include "shell-gtk/veq_application.h"
 #include "shell/builder.h"
 
 namespace veq::gtk {
@@ -157,7 +158,7 @@ shell::Status run_application(const std::shared_ptr<GtkRuntime>& runtime) {
     return shell::Error{"invalid application identifier " + identifier};
   }
   GObjectPtr<GApplication> application(
-      g_application_new(identifier.c_str(), static_cast<GApplicationFlags>(flags)));
+      new_application(identifier.c_str(), static_cast<GApplicationFlags>(flags)));
   runtime->set_application(application.get());
 
   LoopState state{runtime, false, std::nullopt};

@@ -1,5 +1,6 @@
 #include "shell-gtk/tray_service.h"
 
+#include "shell-gtk/activation_token.h"
 #include "shell-gtk/runtime.h"
 #include "shell-gtk/tray/status_notifier_item.h"
 
@@ -7,7 +8,12 @@ namespace veq::gtk {
 
 shell::Status create_status_bar_icon(GtkRuntime& runtime, shell::TraySpec spec) {
   auto handle = runtime.handle();
-  auto on_event = [handle, handler = spec.on_tray_event](const shell::TrayEvent& event) {
+  // The item is made after its handlers; they reach it through this slot.
+  auto item_slot = std::make_shared<StatusNotifierItem*>(nullptr);
+  auto on_event = [handle, item_slot, handler = spec.on_tray_event](const shell::TrayEvent& event) {
+    if (*item_slot) {
+      if (auto token = (*item_slot)->take_activation_token()) offer_activation_token(*token);
+    }
     if (handler) handler(handle, event);
   };
   auto on_menu = [handle, handler = spec.on_menu_event](const std::string& item_id) {
@@ -15,6 +21,7 @@ shell::Status create_status_bar_icon(GtkRuntime& runtime, shell::TraySpec spec) 
   };
   auto item = StatusNotifierItem::create(spec, std::move(on_event), std::move(on_menu));
   if (!item) return item.error();
+  *item_slot = item->get();
   runtime.keep_tray(std::shared_ptr<StatusNotifierItem>(std::move(*item)));
   return {};
 }

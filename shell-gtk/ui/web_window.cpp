@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "shell-gtk/activation_token.h"
 #include "shell-gtk/glib_ptr.h"
 #include "shell-gtk/main_thread.h"
 #include "shell-gtk/runtime.h"
@@ -32,6 +33,8 @@ shell::Status WebWindow::show() {
 shell::Status WebWindow::set_focus() {
   return with_window([](GtkWindow* window) {
     if (!gtk_widget_get_visible(GTK_WIDGET(window))) return;  // focus needs a shown window
+    // With the token of the request that asked for this, the window manager lets it through.
+    if (auto token = take_activation_token()) gtk_window_set_startup_id(window, token->c_str());
     gtk_window_present(window);
   });
 }

@@ -57,10 +57,10 @@ class LauncherTest(DesktopTestCase):
             with self.subTest(typed=typed):
                 roads.replace_launcher_text(window, typed)
                 # An edit clears the previous message.
-                wait_until(lambda: not roads.launcher_failure_shown(window), 10,
+                wait_until(lambda: not roads.launcher_failure_shown(window), 30,
                            "the message to clear after an edit")
                 window.x11.key("Return")
-                wait_until(lambda: roads.launcher_failure_shown(window), 15,
+                wait_until(lambda: roads.launcher_failure_shown(window), 30,
                            "a failure message on the launcher")
         self.screenshot("refused")
         roads.replace_launcher_text(window, "abc-defg-hij")

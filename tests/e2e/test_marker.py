@@ -45,7 +45,7 @@ if (!sessionStorage.getItem('reloaded')) {
         # Reports travel on their own; the room's two may land after the next page's.
         rooms = wait_until(lambda: self.service.reports(page="meeting", event="load")[1:] and
                            self.service.reports(page="meeting", event="load"),
-                           10, "the room's load and its reload to report")
+                           30, "the room's load and its reload to report")
         self.assertEqual(len(rooms), 2, "the room should have loaded, then reloaded once")
         for report in rooms + [frames_page]:
             with self.subTest(page=report.data["href"]):

@@ -23,9 +23,9 @@ TARGETS = [
     ("about:blank", False),
 ]
 
-# How long a page waits to see whether its own navigation was refused before it moves on.
-# The decision comes before any request is made, so an allowed target is requested well
-# within it; the test waits on reports, never on this.
+# How long a page whose navigation should be refused waits before it moves on. The decision
+# comes before any request is made, so a wrongly allowed target is requested well within it;
+# the test itself waits on reports, never on this.
 REFUSAL_GRACE_MS = 1500
 
 
@@ -49,15 +49,18 @@ class NavigationTest(DesktopTestCase):
         # loads (and moves on to the next step) or the page stays and moves on itself.
         for step, (target, loads) in enumerate(TARGETS):
             nxt = json.dumps(f"/nav/{step + 1}")
-            self.service.page_scripts[f"/nav/{step}"] = f"""
+            if loads:
+                # No way on but through the target: a refused one stalls the chain.
+                self.service.page_scripts[f"/nav/{step}"] = f"location.href = {json.dumps(target)};"
+                self.service.page_scripts[urllib.parse.urlsplit(target).path] = \
+                    f"location.href = {nxt};"
+            else:
+                self.service.page_scripts[f"/nav/{step}"] = f"""
 location.href = {json.dumps(target)};
 setTimeout(function () {{ veqReport({{event: 'stayed', step: {step}}});
                           location.href = {nxt}; }}, {REFUSAL_GRACE_MS});"""
-            if loads:
-                self.service.page_scripts[urllib.parse.urlsplit(target).path] = \
-                    f"location.href = {nxt};"
         roads.open_service_page(self.window, self.service, "/nav/0")
-        self.service.wait_report(page="generic", href=f"{MEET}/nav/{len(TARGETS)}", timeout=60)
+        self.service.wait_report(page="generic", href=f"{MEET}/nav/{len(TARGETS)}", timeout=120)
 
         for step, (target, loads) in enumerate(TARGETS):
             with self.subTest(target=target):

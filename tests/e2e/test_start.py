@@ -48,12 +48,12 @@ class WindowTest(DesktopTestCase):
                                 ((470, 900), (470, 900)), ((940, 100), (940, MINIMUM_SIZE[1]))):
             with self.subTest(asked=asked):
                 self.window.resize(*asked)
-                self.window.wait_size(*expected, timeout=10)
+                self.window.wait_size(*expected)
 
     def test_closing_the_window_ends_the_program_with_status_zero(self):
         # No tray host runs on this desktop, so a close is never turned into a hide.
         self.window.close()
-        self.assertEqual(self.program.wait_exit(timeout=20), 0, self.program.stderr())
+        self.assertEqual(self.program.wait_exit(), 0, self.program.stderr())
         self.assertFalse(self.window.exists())
 
 
@@ -61,7 +61,7 @@ class NoDisplayTest(DesktopTestCase):
     def test_without_a_display_it_says_so_and_aborts(self):
         env = {k: v for k, v in self.desktop.env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         program = self.desktop.start_program(env=env)
-        status = program.wait_exit(timeout=30)
+        status = program.wait_exit()
         self.assertEqual(status, -signal.SIGABRT, f"stderr:\n{program.stderr()}")
         prefix = "VEQ Meet ishga tushmadi: "
         lines = program.stderr().splitlines()

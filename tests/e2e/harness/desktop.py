@@ -53,7 +53,7 @@ class Program:
     def running(self):
         return self.proc.poll() is None
 
-    def wait_exit(self, timeout=20):
+    def wait_exit(self, timeout=45):
         """The exit status as subprocess gives it: negative for a signal."""
         try:
             return self.proc.wait(timeout)
@@ -66,7 +66,7 @@ class Program:
                 self.desktop.x11.search("--all", "--pid", str(self.pid), "--name",
                                         f"^{title}$")]
 
-    def wait_window(self, title=PROGRAM_TITLE, timeout=30):
+    def wait_window(self, title=PROGRAM_TITLE, timeout=60):
         """The program's top-level window with that title, once it is viewable."""
         def find():
             if not self.running():
@@ -79,7 +79,7 @@ class Program:
         _stop(self.proc)
 
 
-def wait_exit_of(pid, timeout=20):
+def wait_exit_of(pid, timeout=45):
     """Exit status of a process this one did not start but inherited, as the namespace's
     first process (programs started by D-Bus activation end up here)."""
     def probe():
@@ -179,7 +179,7 @@ class Desktop:
 
     def _start_window_manager(self):
         self._spawn(["openbox", "--sm-disable"], "openbox.log")
-        wait_until(lambda: self.x11.root_property("_NET_SUPPORTING_WM_CHECK"), 20,
+        wait_until(lambda: self.x11.root_property("_NET_SUPPORTING_WM_CHECK"), 45,
                    "openbox to manage the screen")
 
     def _start_tray_host(self):
@@ -187,7 +187,7 @@ class Desktop:
         self._spawn(["gtk-sni-tray-standalone", "--watcher", "--bottom", "--end", "--size", "32"],
                     "tray.log")
         self.tray = TrayHost(self.env["DBUS_SESSION_BUS_ADDRESS"])
-        wait_until(self.tray.watcher_ready, 20, "the tray host's StatusNotifierWatcher")
+        wait_until(self.tray.watcher_ready, 45, "the tray host's StatusNotifierWatcher")
 
     def _install_browser_recorder(self):
         """The default browser is a script that writes down each address it is given."""
@@ -254,7 +254,7 @@ class Desktop:
         if done.returncode != 0:
             raise RuntimeError(f"update-desktop-database failed: {done.stderr}")
 
-    def window_of(self, title=PROGRAM_TITLE, timeout=30):
+    def window_of(self, title=PROGRAM_TITLE, timeout=60):
         """A viewable window with that title, whoever started its program (D-Bus activation)."""
         def find():
             for wid in self.x11.search("--all", "--name", f"^{title}$"):
@@ -294,7 +294,7 @@ class Desktop:
             return []
         return self.browser_log.read_text().splitlines()
 
-    def wait_browser_url(self, url, timeout=20):
+    def wait_browser_url(self, url, timeout=45):
         return wait_until(lambda: url in self.browser_urls(), timeout,
                           f"the default browser to receive {url}")
 

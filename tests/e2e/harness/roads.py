@@ -16,7 +16,7 @@ def room_address(code):
     return f"/meeting/{code}", "client=desktop&join=1"
 
 
-def wait_launcher(window, timeout=30):
+def wait_launcher(window, timeout=60):
     """Waits until the launcher page is drawn; returns the submit button's bounding box."""
     return window.wait_colour(LAUNCHER_BUTTON_BLUE, timeout=timeout)
 

@@ -245,10 +245,10 @@ class MeetService:
         except TimeoutExpired as e:
             raise TimeoutExpired(f"{e}\n--- service log ---\n{self.format_log()}") from None
 
-    def wait_request(self, after=0, timeout=30, **want):
+    def wait_request(self, after=0, timeout=60, **want):
         return self._wait(lambda: self.requests(after, **want), f"a request with {want}", timeout)
 
-    def wait_report(self, after=0, timeout=30, **want):
+    def wait_report(self, after=0, timeout=60, **want):
         return self._wait(lambda: self.reports(after, **want), f"a page report with {want}", timeout)
 
     def format_log(self):

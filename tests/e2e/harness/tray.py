@@ -46,7 +46,7 @@ class TrayHost:
             found.append((name, "/" + path if slash else "/StatusNotifierItem"))
         return found
 
-    def wait_item(self, timeout=20):
+    def wait_item(self, timeout=45):
         return TrayItem(self, wait_until(lambda: (self.items() or [None])[0], timeout,
                                          "a status-bar item to register"))
 

@@ -1,4 +1,9 @@
-"""Waiting on conditions, never on the clock alone."""
+"""Waiting on conditions, never on the clock alone.
+
+Timeouts are generous: a wait ends as soon as its condition holds, so a long timeout only
+costs time when something is already wrong, and the scenarios share the machine with
+builds and other tests.
+"""
 import time
 
 

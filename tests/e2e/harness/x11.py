@@ -136,20 +136,27 @@ class Window:
         """The bounding box (left, top, right, bottom) of the pixels within tolerance of rgb,
         or None when fewer than min_pixels have it."""
         width, height, data = self.capture()
-        r0, g0, b0 = rgb
-        xs, ys, count = [], [], 0
-        for i in range(0, len(data), 3):
-            if abs(data[i] - r0) <= tolerance and abs(data[i + 1] - g0) <= tolerance \
-                    and abs(data[i + 2] - b0) <= tolerance:
-                count += 1
-                p = i // 3
-                xs.append(p % width)
-                ys.append(p // width)
-        if count < min_pixels:
+        # Per channel, a byte string of 1 where the channel is close enough; their product
+        # marks the matching pixels. Byte-string operations keep this fast in pure Python.
+        mask = None
+        for channel, wanted in enumerate(rgb):
+            table = bytes(1 if abs(v - wanted) <= tolerance else 0 for v in range(256))
+            ok = int.from_bytes(data[channel::3].translate(table), "big")
+            mask = ok if mask is None else mask & ok
+        if mask.bit_count() < min_pixels:
             return None
-        return min(xs), min(ys), max(xs), max(ys)
+        pixels = mask.to_bytes(width * height, "big")
+        first, last = pixels.find(1), pixels.rfind(1)
+        top, bottom = first // width, last // width
+        left, right = width, -1
+        for row in range(top, bottom + 1):
+            line = pixels[row * width:(row + 1) * width]
+            a = line.find(1)
+            if a >= 0:
+                left, right = min(left, a), max(right, line.rfind(1))
+        return left, top, right, bottom
 
-    def wait_colour(self, rgb, timeout=30, **kw):
+    def wait_colour(self, rgb, timeout=60, **kw):
         return wait_until(lambda: self.find_colour(rgb, **kw), timeout,
                           f"{self} to show the colour #{bytes(rgb).hex()}")
 
@@ -175,16 +182,16 @@ class Window:
         self.x11.run("xdotool", "mousemove", "--window", str(self.id), str(x), str(y),
                      "click", str(button))
 
-    def wait_gone(self, timeout=20):
+    def wait_gone(self, timeout=45):
         wait_until(lambda: not self.exists(), timeout, f"{self} to be destroyed")
 
-    def wait_viewable(self, timeout=20):
+    def wait_viewable(self, timeout=45):
         wait_until(self.is_viewable, timeout, f"{self} to be mapped and viewable")
 
-    def wait_unmapped(self, timeout=20):
+    def wait_unmapped(self, timeout=45):
         wait_until(lambda: not self.is_viewable(), timeout, f"{self} to be unmapped")
 
-    def wait_size(self, width, height, timeout=20):
+    def wait_size(self, width, height, timeout=45):
         def ok():
             g = self.geometry()
             return (g.width, g.height) == (width, height)

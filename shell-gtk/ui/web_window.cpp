@@ -105,6 +105,8 @@ std::string request_uri(WebKitNavigationPolicyDecision* decision) {
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                           WebKitPolicyDecisionType type, gpointer data) {
   auto& context = context_of(data);
+  // The engine asks this for frames inside a page as well and does not say which frame a
+  // navigation is for, so the hook holds frames to the same addresses as the window.
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
     auto target = url::Url::parse(request_uri(WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
     if (!target) return FALSE;  // only addresses that parse are put to the hook

@@ -1,0 +1,688 @@
+#!/usr/bin/python3
+"""Benchmarks of VEQ Meet Desktop on the end-to-end harness's private desktop.
+
+    /usr/bin/python3 bench/run.py --build build --report build/bench/report.md [--runs 7]
+
+Every figure is taken over --runs runs (median, min, max); every comparison is a ratio taken
+pair by pair, the programs started in turn (ours, floor, MiniBrowser, Chromium, ours, ...).
+--smoke does one short round of everything and fails only when a figure could not be taken:
+it keeps the harness working, it judges no figure.
+
+Needs root (the harness makes namespaces), Xvfb and friends from scripts/install-deps.sh,
+the build's veq-meet and the bench programs (<build>/bench/veq-bench-floor and
+veq-bench-paint-probe).
+"""
+import argparse
+import json
+import os
+import pathlib
+import platform
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+BENCH = pathlib.Path(__file__).resolve().parent
+REPO = BENCH.parent
+MINIBROWSER = pathlib.Path("/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser")
+CHROMIUM = pathlib.Path("/usr/bin/chromium")
+# The launcher's join button; seeing it on screen means the launcher is painted.
+JOIN_BLUE = "1456dd"
+# Enough pixels of it that a stray anti-aliased edge never counts.
+JOIN_BLUE_PIXELS = 400
+WINDOW_SIZE = (940, 620)  # the program's own window size; the others are given the same
+BUS_NAME, BUS_PATH = "uz.veq.MeetDesktop", "/uz/veq/MeetDesktop"
+ROOM_LINK, ROOM_PATH = "veqmeet://meeting/abc-defg-hij", "/meeting/abc-defg-hij"
+REFUSED = "Command open_meet not allowed by ACL"
+
+
+def parse_args():
+    p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    p.add_argument("--build", default="build", help="build folder (veq-meet, share/, bench/)")
+    p.add_argument("--report", default=None, help="where to write the Markdown report")
+    p.add_argument("--runs", type=int, default=7, help="runs per figure (at least 7 for a report)")
+    p.add_argument("--settle", type=float, default=5.0, help="seconds shown before memory is read")
+    p.add_argument("--hidden-seconds", type=float, default=60.0, help="CPU window while hidden")
+    p.add_argument("--bridge-calls", type=int, default=1000, help="calls per bridge round")
+    p.add_argument("--only", default=None,
+                   help="comma list of scenarios: start, hidden, second, link, bridge")
+    p.add_argument("--smoke", action="store_true",
+                   help="one short round of everything; fails only if a figure is missing")
+    args = p.parse_args()
+    if args.smoke:
+        args.runs, args.settle, args.hidden_seconds, args.bridge_calls = 1, 1.0, 3.0, 50
+    args.build = pathlib.Path(args.build).resolve()
+    args.report = pathlib.Path(args.report or args.build / "bench" / "report.md").resolve()
+    return args
+
+
+def meet_host(build):
+    cache = build / "CMakeCache.txt"
+    if cache.exists():
+        m = re.search(r"^MEET_HOST:STRING=(.*)$", cache.read_text(), re.M)
+        if m:
+            return m.group(1).strip()
+    return "meet.veq.uz"
+
+
+ARGS = parse_args()
+# The harness reads these when imported; set before, they reach the re-run in the namespace.
+os.environ["VEQ_E2E_PROGRAM"] = str(ARGS.build / "veq-meet")
+os.environ["VEQ_E2E_SHARE"] = str(ARGS.build / "share")
+os.environ["VEQ_E2E_MEET_HOST"] = meet_host(ARGS.build)
+os.environ.setdefault("VEQ_E2E_ARTIFACTS", str(ARGS.build / "bench" / "artifacts"))
+sys.path.insert(0, str(REPO / "tests" / "e2e"))
+
+import harness  # noqa: E402  (re-runs this command line in private namespaces)
+from harness import Desktop, config, roads, wait_until  # noqa: E402
+
+PROBE = ARGS.build / "bench" / "veq-bench-paint-probe"
+FLOOR = ARGS.build / "bench" / "veq-bench-floor"
+LAUNCHER_FILE = f"file://{REPO / 'desktop-ui' / 'index.html'}"
+CLOCK_TICK = os.sysconf("SC_CLK_TCK")
+
+
+def log(message):
+    print(f"[bench {time.strftime('%H:%M:%S')}] {message}", file=sys.stderr, flush=True)
+
+
+# ---- processes ----------------------------------------------------------------------------
+
+def _stat_fields(pid):
+    """Fields of /proc/<pid>/stat after the command name (index 0 is the state)."""
+    text = pathlib.Path(f"/proc/{pid}/stat").read_text()
+    return text[text.rindex(")") + 2:].split()
+
+
+def process_tree(root):
+    """The root and all its descendants that are alive now."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            ppid = int(_stat_fields(entry)[1])
+        except (OSError, ValueError, IndexError):
+            continue
+        children.setdefault(ppid, []).append(int(entry))
+    tree, todo = [], [root]
+    while todo:
+        pid = todo.pop()
+        if os.path.exists(f"/proc/{pid}"):
+            tree.append(pid)
+            todo.extend(children.get(pid, []))
+    return tree
+
+
+def command_name(pid):
+    try:
+        return pathlib.Path(f"/proc/{pid}/comm").read_text().strip()
+    except OSError:
+        return "?"
+
+
+def pss_kib(pids):
+    """Sum of proportional set sizes: shared pages are split among the processes sharing them,
+    so the sum over a tree counts each page once among its users."""
+    total = 0
+    for pid in pids:
+        try:
+            text = pathlib.Path(f"/proc/{pid}/smaps_rollup").read_text()
+        except OSError:
+            continue
+        m = re.search(r"^Pss:\s+(\d+) kB", text, re.M)
+        total += int(m.group(1)) if m else 0
+    return total
+
+
+def tree_memory(root):
+    pids = process_tree(root)
+    by_name = {}
+    for pid in pids:
+        name = command_name(pid)
+        by_name[name] = by_name.get(name, 0) + pss_kib([pid])
+    return pss_kib(pids), len(pids), by_name
+
+
+def cpu_ticks(pids):
+    """CPU ticks (user + system, including ended threads and waited-for children) by pid."""
+    out = {}
+    for pid in pids:
+        try:
+            f = _stat_fields(pid)
+        except OSError:
+            continue
+        # After the name: state=0 ppid=1 ... utime=11 stime=12 cutime=13 cstime=14
+        out[pid] = sum(int(v) for v in f[11:15])
+    return out
+
+
+def end_tree(pids, grace=10):
+    """Ends what is left of a recorded tree and reaps those that were ours to reap."""
+    deadline = time.monotonic() + grace
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        for pid in pids:
+            try:
+                os.kill(pid, sig)
+            except ProcessLookupError:
+                pass
+        while time.monotonic() < deadline:
+            alive = [p for p in pids if _alive(p)]
+            if not alive:
+                return
+            time.sleep(0.05)
+        deadline = time.monotonic() + grace
+
+
+def _alive(pid):
+    # This process is pid 1 of the namespace: orphans of the tree end up as its children.
+    try:
+        got, _ = os.waitpid(pid, os.WNOHANG)
+        if got:
+            return False
+    except ChildProcessError:
+        pass
+    try:
+        return _stat_fields(pid)[0] != "Z"
+    except OSError:
+        return False
+
+
+def fresh_profile(desktop, tag):
+    """A new home and XDG folders, so that no run finds a cache or profile of the one before."""
+    base = pathlib.Path(tempfile.mkdtemp(prefix=f"{tag}-", dir=desktop.root))
+    env = dict(desktop.env)
+    for var, sub in (("HOME", "home"), ("XDG_CONFIG_HOME", "home/.config"),
+                     ("XDG_DATA_HOME", "home/.local/share"), ("XDG_CACHE_HOME", "home/.cache")):
+        (base / sub).mkdir(parents=True, exist_ok=True)
+        env[var] = str(base / sub)
+    return base, env
+
+
+class PaintedLaunch:
+    """A program started by the paint probe: time from its exec to the join button on screen."""
+
+    def __init__(self, desktop, argv, env, name, timeout=60):
+        self.name = name
+        self.stderr_path = desktop.root / f"{name}.stderr"
+        with open(self.stderr_path, "wb") as err:
+            self.probe = subprocess.Popen(
+                [str(PROBE), JOIN_BLUE, str(JOIN_BLUE_PIXELS), str(timeout), "--"] + argv,
+                env=env, cwd=env["HOME"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                stderr=err)
+        first = self.probe.stdout.readline().decode().split()
+        if first[:1] != ["pid"]:
+            raise RuntimeError(f"{name}: the probe did not start it: {first}\n{self.stderr()}")
+        self.pid = int(first[1])
+        outcome = self.probe.stdout.readline().decode().split()
+        if outcome[:1] != ["painted"]:
+            self.stop()
+            raise RuntimeError(f"{name}: the launcher was never painted ({outcome}):\n"
+                               f"{self.stderr()[-3000:]}")
+        self.painted_ms = float(outcome[1])
+
+    def stderr(self):
+        return self.stderr_path.read_text(errors="replace")
+
+    def stop(self):
+        pids = process_tree(self.pid)
+        self.probe.stdin.close()  # the probe ends its child, as a person closing it would not
+        try:
+            self.probe.wait(20)
+        except subprocess.TimeoutExpired:
+            self.probe.kill()
+            self.probe.wait()
+        end_tree(pids)
+
+
+# ---- the programs compared at start ------------------------------------------------------
+
+def _ours(desktop, env, base):
+    return [str(config.PROGRAM)]
+
+
+def _floor(desktop, env, base):
+    return [str(FLOOR), LAUNCHER_FILE]
+
+
+def _minibrowser(desktop, env, base):
+    return [str(MINIBROWSER), f"--geometry={WINDOW_SIZE[0]}x{WINDOW_SIZE[1]}", LAUNCHER_FILE]
+
+
+def _chromium(desktop, env, base):
+    # App mode on a machine with no network, no keyring and no GPU: only what keeps it from
+    # reaching out or asking questions, nothing that trims its own work.
+    return [str(CHROMIUM), f"--app={LAUNCHER_FILE}", "--no-sandbox",
+            f"--user-data-dir={base / 'chromium'}", "--no-first-run",
+            "--no-default-browser-check", "--disable-background-networking",
+            "--disable-component-update", "--disable-sync", "--password-store=basic",
+            f"--window-size={WINDOW_SIZE[0]},{WINDOW_SIZE[1]}"]
+
+
+PROGRAMS = [("ours", _ours), ("floor", _floor), ("MiniBrowser", _minibrowser),
+            ("Chromium app", _chromium)]
+
+
+def scenario_start(results):
+    """Start to launcher painted, and the memory of the settled tree, program after program."""
+    names = [n for n, _ in PROGRAMS]
+    paint = {n: [] for n in names}
+    memory = {n: [] for n in names}
+    processes = {n: [] for n in names}
+    breakdown = {n: None for n in names}
+    with Desktop("bench-start") as desktop:
+        def once(name, make, counted, i):
+            base, env = fresh_profile(desktop, f"{name.split()[0]}-{i}")
+            run = PaintedLaunch(desktop, make(desktop, env, base), env, f"{name.split()[0]}-{i}")
+            try:
+                if counted:
+                    time.sleep(ARGS.settle)
+                    total, count, by_name = tree_memory(run.pid)
+                    paint[name].append(run.painted_ms)
+                    memory[name].append(total / 1024)
+                    processes[name].append(count)
+                    breakdown[name] = by_name
+                    log(f"start {i}: {name:12} painted {run.painted_ms:7.1f} ms, "
+                        f"PSS {total / 1024:6.1f} MiB in {count} processes")
+            finally:
+                run.stop()
+                shutil.rmtree(base, ignore_errors=True)
+
+        if not ARGS.smoke:  # the first start of each fills the page cache; it is not counted
+            for name, make in PROGRAMS:
+                once(name, make, False, "warm")
+        for i in range(ARGS.runs):
+            for name, make in PROGRAMS:
+                once(name, make, True, i)
+    results["paint"] = paint
+    results["memory"] = memory
+    results["processes"] = processes
+    results["memory_by_process"] = breakdown
+
+
+def scenario_hidden(results):
+    """CPU time of the whole tree while the window is hidden in the status bar."""
+    spent = []
+    with Desktop("bench-hidden", tray_host=True) as desktop:
+        for i in range(ARGS.runs):
+            program = desktop.start_program(name=f"hidden-{i}")
+            try:
+                window = program.wait_window()
+                desktop.tray.wait_item()
+                roads.wait_launcher(window)
+                window.close()
+                window.wait_unmapped()
+                time.sleep(2)  # the hide's own repaint and bookkeeping are not the idle cost
+                pids = process_tree(program.pid)
+                before = cpu_ticks(pids)
+                time.sleep(ARGS.hidden_seconds)
+                after = cpu_ticks(process_tree(program.pid))
+                ticks = sum(after.get(p, 0) - before.get(p, 0) for p in after)
+                spent.append(ticks * 1000 / CLOCK_TICK)
+                assert not window.is_viewable(), "the window came back while hidden"
+                log(f"hidden {i}: {spent[-1]:.0f} ms CPU over {ARGS.hidden_seconds:g} s")
+            finally:
+                pids = process_tree(program.pid)
+                program.stop()
+                end_tree(pids)
+                wait_until(lambda: not desktop.tray.items(), 30, "the status-bar item to go")
+    results["hidden_cpu_ms"] = spent
+
+
+def scenario_second(results):
+    """A second copy's whole life: exec to its exit, with the first on its launcher."""
+    times, statuses = [], []
+    with Desktop("bench-second") as desktop:
+        first = desktop.start_program(name="first")
+        try:
+            window = first.wait_window()
+            roads.wait_launcher(window)
+            time.sleep(1)
+            runs = ARGS.runs if ARGS.smoke else max(ARGS.runs, 21)
+            for i in range(runs + (0 if ARGS.smoke else 1)):
+                start = time.perf_counter()
+                second = subprocess.run([str(config.PROGRAM)], env=desktop.env, cwd=desktop.home,
+                                        stdin=subprocess.DEVNULL, capture_output=True)
+                elapsed = (time.perf_counter() - start) * 1000
+                if i == 0 and not ARGS.smoke:
+                    continue  # the page cache's turn
+                times.append(elapsed)
+                statuses.append(second.returncode)
+                time.sleep(0.3)  # let the first copy finish bringing its window forward
+            log(f"second start: median {statistics.median(times):.1f} ms, statuses "
+                f"{sorted(set(statuses))}")
+            # Once more under strace: every connect() of the second copy and its threads.
+            trace = desktop.root / "second.strace"
+            subprocess.run(["strace", "-f", "-qq", "-e", "trace=connect", "-o", str(trace),
+                            str(config.PROGRAM)], env=desktop.env, cwd=desktop.home,
+                           stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+            connects = [l for l in trace.read_text().splitlines() if "connect(" in l]
+            x_connects = [l for l in connects if ".X11-unix" in l or "htons(6000" in l]
+            paths = sorted({m.group(1) for l in connects
+                            for m in [re.search(r'sun_path=(@?"[^"]*")', l)] if m})
+        finally:
+            pids = process_tree(first.pid)
+            first.stop()
+            end_tree(pids)
+    results["second_ms"] = times
+    results["second_statuses"] = statuses
+    results["second_x_connects"] = x_connects
+    results["second_connect_paths"] = paths
+
+
+def scenario_link(results):
+    """The Open call on the session bus to the room's request at the service."""
+    import gi
+    gi.require_version("Gio", "2.0")
+    from gi.repository import Gio, GLib
+
+    latencies = []
+    with Desktop("bench-link") as desktop:
+        desktop.install_program_integration()
+        bus = Gio.DBusConnection.new_for_address_sync(
+            desktop.env["DBUS_SESSION_BUS_ADDRESS"],
+            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        try:
+            for i in range(ARGS.runs + (0 if ARGS.smoke else 1)):
+                program = desktop.start_program(name=f"link-{i}")
+                try:
+                    roads.wait_launcher(program.wait_window())
+                    time.sleep(1)
+                    mark = desktop.service.mark()
+                    start = time.monotonic()  # the service stamps its log with the same clock
+                    bus.call_sync(BUS_NAME, BUS_PATH, "org.freedesktop.Application", "Open",
+                                  GLib.Variant("(asa{sv})", ([ROOM_LINK], {})), None,
+                                  Gio.DBusCallFlags.NONE, 10000, None)
+                    request = desktop.service.wait_request(after=mark, path=ROOM_PATH, timeout=30)
+                    if i == 0 and not ARGS.smoke:
+                        continue
+                    latencies.append((request.at - start) * 1000)
+                    log(f"link {i}: {latencies[-1]:.1f} ms")
+                finally:
+                    pids = process_tree(program.pid)
+                    program.stop()
+                    end_tree(pids)
+        finally:
+            bus.close_sync(None)
+    results["link_ms"] = latencies
+
+
+_BRIDGE_PAGE = "/bench/bridge"
+_BRIDGE_SCRIPT = """
+(async function () {
+  var rounds = %(rounds)d, calls = %(calls)d, gap = %(gap)d;
+  function pause(ms) { return new Promise(function (r) { setTimeout(r, ms); }); }
+  veqReport({event: 'bench-ready'});
+  for (var round = 0; round < rounds; round++) {
+    await pause(gap);
+    var times = new Array(calls), outcomes = {};
+    var began = performance.now();
+    for (var i = 0; i < calls; i++) {
+      var t = performance.now(), key;
+      try {
+        key = 'resolved: ' + String(await veqBridge.invoke('open_meet',
+                                                   {action: 'join', value: 'abc-defg-hij'}));
+      } catch (e) {
+        key = 'rejected: ' + (e && e.message !== undefined ? e.message : String(e));
+      }
+      times[i] = Math.round((performance.now() - t) * 1000);
+      outcomes[key] = (outcomes[key] || 0) + 1;
+    }
+    veqReport({event: 'bench-round', round: round, totalMs: performance.now() - began,
+               microseconds: times, outcomes: outcomes});
+  }
+})();
+"""
+
+
+def scenario_bridge(results):
+    """A refused bridge call from a service page, --bridge-calls in a row, per round."""
+    per_call, totals, growth, outcomes, pss = [], [], [], {}, []
+    gap_ms = 3000
+    with Desktop("bench-bridge") as desktop:
+        service = desktop.service
+        service.page_scripts[_BRIDGE_PAGE] = _BRIDGE_SCRIPT % {
+            "rounds": ARGS.runs, "calls": ARGS.bridge_calls, "gap": gap_ms}
+        program = desktop.start_program(name="bridge")
+        try:
+            window = program.wait_window()
+            roads.wait_launcher(window)
+            mark = service.mark()
+            roads.open_service_page(window, service, _BRIDGE_PAGE)
+            service.wait_report(after=mark, event="bench-ready")
+            time.sleep(gap_ms / 2000)
+            pss.append(pss_kib(process_tree(program.pid)))
+            for r in range(ARGS.runs):
+                report = service.wait_report(after=mark, event="bench-round", round=r,
+                                             timeout=120).data
+                micro = sorted(report["microseconds"])
+                per_call.append(statistics.median(micro) / 1000)
+                totals.append(report["totalMs"] / ARGS.bridge_calls)
+                for key, n in report["outcomes"].items():
+                    outcomes[key] = outcomes.get(key, 0) + n
+                time.sleep(gap_ms / 2000)
+                pss.append(pss_kib(process_tree(program.pid)))
+                growth.append((pss[-1] - pss[-2]))
+                log(f"bridge round {r}: median {per_call[-1] * 1000:.0f} us per call, "
+                    f"mean {totals[-1] * 1000:.0f} us, PSS {pss[-1] / 1024:.1f} MiB "
+                    f"({growth[-1]:+d} KiB)")
+        finally:
+            pids = process_tree(program.pid)
+            program.stop()
+            end_tree(pids)
+    results["bridge_median_ms"] = per_call
+    results["bridge_mean_ms"] = totals
+    results["bridge_growth_kib"] = growth
+    results["bridge_pss_kib"] = pss
+    results["bridge_outcomes"] = outcomes
+
+
+SCENARIOS = {"start": scenario_start, "hidden": scenario_hidden, "second": scenario_second,
+             "link": scenario_link, "bridge": scenario_bridge}
+
+
+# ---- the report ---------------------------------------------------------------------------
+
+def stats(values):
+    return (statistics.median(values), min(values), max(values)) if values else None
+
+
+def pairwise(a, b):
+    return [x / y for x, y in zip(a, b)]
+
+
+def machine():
+    cpu = "?"
+    for line in pathlib.Path("/proc/cpuinfo").read_text().splitlines():
+        if line.startswith("model name"):
+            cpu = line.split(":", 1)[1].strip()
+            break
+    mem = re.search(r"MemTotal:\s+(\d+)", pathlib.Path("/proc/meminfo").read_text())
+
+    def version(package):
+        done = subprocess.run(["dpkg-query", "-W", "-f=${Version}", package],
+                              capture_output=True, text=True)
+        return done.stdout.strip() or "?"
+    debian = pathlib.Path("/etc/debian_version")
+    commit = subprocess.run(["git", "-C", str(REPO), "rev-parse", "--short", "HEAD"],
+                            capture_output=True, text=True).stdout.strip() or "?"
+    dirty = subprocess.run(["git", "-C", str(REPO), "status", "--porcelain", "--untracked-files=no"],
+                           capture_output=True, text=True).stdout.strip()
+    return {
+        "cpu": f"{cpu}, {os.cpu_count()} logical CPUs",
+        "memory": f"{int(mem.group(1)) / 1048576:.1f} GiB" if mem else "?",
+        "kernel": platform.release(),
+        "debian": debian.read_text().strip() if debian.exists() else "?",
+        "webkitgtk": version("libwebkit2gtk-4.1-0"),
+        "gtk": version("libgtk-3-0"),
+        "chromium": version("chromium"),
+        "commit": commit + (" (with uncommitted changes in the tree)" if dirty else ""),
+        "load": " ".join(pathlib.Path("/proc/loadavg").read_text().split()[:3]),
+    }
+
+
+def fmt(value, unit, digits=1):
+    return f"{value:.{digits}f} {unit}".strip()
+
+
+def report(results, info):
+    lines = ["# VEQ Meet Desktop benchmarks", ""]
+    lines += [f"- {k}: {v}" for k, v in info.items()]
+    lines += ["", f"Runs per figure: {ARGS.runs}; memory read {ARGS.settle:g} s after the launcher "
+              f"is painted; hidden CPU over {ARGS.hidden_seconds:g} s; bridge rounds of "
+              f"{ARGS.bridge_calls} calls.", ""]
+    goals = []
+
+    def row(name, values, unit, digits=1):
+        s = stats(values)
+        if s is None:
+            return f"| {name} | 0 | - | - | - |"
+        return (f"| {name} | {len(values)} | {fmt(s[0], unit, digits)} | {fmt(s[1], unit, digits)} "
+                f"| {fmt(s[2], unit, digits)} |")
+
+    def goal(text, value, limit, below=True):
+        if value is None:
+            goals.append(f"| {text} | not measured | - |")
+            return
+        met = value <= limit if below else value >= limit
+        goals.append(f"| {text} | {value:.3f} | {'met' if met else '**missed**'} |")
+
+    header = ["| figure | runs | median | min | max |", "|---|---|---|---|---|"]
+    if "paint" in results:
+        paint, memory = results["paint"], results["memory"]
+        lines += ["## Start to launcher painted", "",
+                  "Exec to the first screen frame with the join button's colour, read from the X "
+                  "server. Each run has a fresh home and profile.", ""] + header
+        lines += [row(n, paint[n], "ms") for n in paint]
+        lines += ["", "Ratios, pair by pair in the same round:", ""] + header
+        for other in ("floor", "MiniBrowser", "Chromium app"):
+            lines.append(row(f"ours / {other}", pairwise(paint["ours"], paint[other]), "", 3))
+        lines += ["", "## Memory", "",
+                  f"Sum of PSS over the whole process tree, launcher shown and settled "
+                  f"{ARGS.settle:g} s.", ""] + header
+        lines += [row(n, memory[n], "MiB") for n in memory]
+        lines += ["", "Ratios, pair by pair in the same round:", ""] + header
+        for other in ("floor", "MiniBrowser", "Chromium app"):
+            lines.append(row(f"ours / {other}", pairwise(memory["ours"], memory[other]), "", 3))
+        lines += ["", "Processes in the tree and PSS by process name (last round):", ""]
+        for n, by_name in results["memory_by_process"].items():
+            parts = ", ".join(f"{k} {v / 1024:.1f}" for k, v in
+                              sorted((by_name or {}).items(), key=lambda kv: -kv[1]))
+            lines.append(f"- {n} ({stats(results['processes'][n])[0]:g} processes): {parts} MiB")
+        lines.append("")
+        ours_floor = stats(pairwise(paint["ours"], paint["floor"]))
+        chrome = stats(paint["Chromium app"])
+        goal("start: ours / floor, median ratio (at most 1.05)", ours_floor and ours_floor[0], 1.05)
+        goal("start: ours median / Chromium app median (below 1)",
+             chrome and stats(paint["ours"])[0] / chrome[0], 0.99999)
+        mf = stats(pairwise(memory["ours"], memory["floor"]))
+        mc = stats(pairwise(memory["ours"], memory["Chromium app"]))
+        goal("memory: ours / floor, median ratio (at most 1.05)", mf and mf[0], 1.05)
+        goal("memory: ours / Chromium app, median ratio (at most 0.75)", mc and mc[0], 0.75)
+    if "hidden_cpu_ms" in results:
+        lines += ["## Hidden cost", "",
+                  f"CPU time (user + system) of the whole tree over {ARGS.hidden_seconds:g} s "
+                  "while the window is hidden in the status bar.", ""] + header
+        lines += [row("CPU while hidden", results["hidden_cpu_ms"], "ms", 0), ""]
+        s = stats(results["hidden_cpu_ms"])
+        goal(f"hidden: CPU ms over {ARGS.hidden_seconds:g} s, median (at most 100)",
+             s and s[0], 100)
+    if "second_ms" in results:
+        lines += ["## Second start", "",
+                  "Exec of a second copy to its exit, the first on its launcher.", ""] + header
+        lines += [row("second start", results["second_ms"], "ms"), ""]
+        lines.append(f"- exit statuses: {sorted(set(results['second_statuses']))}")
+        xs = results["second_x_connects"]
+        lines.append(f"- connections to the X server (strace -f -e connect): "
+                     f"{len(xs)}{': ' + '; '.join(xs) if xs else ''}")
+        lines.append(f"- sockets it connected to: {', '.join(results['second_connect_paths']) or 'none'}")
+        lines.append("")
+        s = stats(results["second_ms"])
+        goal("second start: median ms (under 50)", s and s[0], 50)
+        goal("second start: connections to the X server (0)", len(xs), 0)
+        goal("second start: runs that exited with a status other than 0",
+             sum(1 for c in results["second_statuses"] if c != 0), 0)
+    if "link_ms" in results:
+        lines += ["## Link latency", "",
+                  "org.freedesktop.Application.Open on the session bus to the room's request at "
+                  "the stand-in service (one clock, one process).", ""] + header
+        lines += [row("link to request", results["link_ms"], "ms"), ""]
+        s = stats(results["link_ms"])
+        goal("link: median ms (under 50)", s and s[0], 50)
+    if "bridge_median_ms" in results:
+        lines += ["## Bridge round trip", "",
+                  f"A service page calls `veqBridge.invoke('open_meet', ...)` "
+                  f"{ARGS.bridge_calls} times in a row per round; the program refuses each "
+                  "natively (the caller check), so each is a full page-to-program-to-page trip.",
+                  ""] + header
+        lines += [row("median per call", [v * 1000 for v in results["bridge_median_ms"]], "µs", 0),
+                  row("mean per call (round time / calls)",
+                      [v * 1000 for v in results["bridge_mean_ms"]], "µs", 0),
+                  row(f"PSS growth per round of {ARGS.bridge_calls}",
+                      results["bridge_growth_kib"], "KiB", 0), ""]
+        pss = results["bridge_pss_kib"]
+        lines.append(f"- tree PSS before the first round {pss[0] / 1024:.1f} MiB, after the last "
+                     f"{pss[-1] / 1024:.1f} MiB ({pss[-1] - pss[0]:+d} KiB over "
+                     f"{len(pss) - 1} rounds)")
+        lines.append(f"- outcomes: {json.dumps(results['bridge_outcomes'], ensure_ascii=False)}")
+        lines.append("")
+        refused_only = list(results["bridge_outcomes"]) == [f"rejected: {REFUSED}"]
+        goal("bridge: every call refused by the caller check (1 = yes)", float(refused_only), 1,
+             below=False)
+    lines += ["## Goals", "", "| goal | value | |", "|---|---|---|"] + goals + [""]
+    return "\n".join(lines)
+
+
+def missing_figures(results):
+    want = {"start": ["paint", "memory"], "hidden": ["hidden_cpu_ms"], "second": ["second_ms"],
+            "link": ["link_ms"], "bridge": ["bridge_median_ms", "bridge_growth_kib"]}
+    missing = []
+    for scenario in results["scenarios"]:
+        for key in want[scenario]:
+            value = results.get(key)
+            if isinstance(value, dict):
+                missing += [f"{key}.{k}" for k, v in value.items() if not v]
+            elif not value:
+                missing.append(key)
+    return missing
+
+
+def main():
+    for path in (PROBE, FLOOR, config.PROGRAM):
+        if not os.access(path, os.X_OK):
+            sys.exit(f"missing {path}: build the targets veq-meet, veq-bench-floor and "
+                     "veq-bench-paint-probe")
+    chosen = ARGS.only.split(",") if ARGS.only else list(SCENARIOS)
+    results = {"scenarios": chosen}
+    info = machine()
+    failures = []
+    for name in chosen:
+        log(f"scenario {name}")
+        began = time.monotonic()
+        try:
+            SCENARIOS[name](results)
+        except Exception as e:  # one broken scenario still leaves a report of the others
+            failures.append(f"{name}: {type(e).__name__}: {e}")
+            log(f"scenario {name} failed: {e}")
+        log(f"scenario {name} took {time.monotonic() - began:.0f} s")
+    ARGS.report.parent.mkdir(parents=True, exist_ok=True)
+    text = report(results, info)
+    if failures:
+        text += "\n## Scenarios that failed\n\n" + "\n".join(f"- {f}" for f in failures) + "\n"
+    ARGS.report.write_text(text)
+    ARGS.report.with_suffix(".json").write_text(json.dumps({"machine": info, **results}, indent=1))
+    print(text)
+    log(f"report written to {ARGS.report}")
+    missing = missing_figures(results)
+    if failures or missing:
+        log(f"incomplete: failed {failures}, missing {missing}")
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()

@@ -50,6 +50,9 @@ def parse_args():
     p.add_argument("--bridge-calls", type=int, default=1000, help="calls per bridge round")
     p.add_argument("--only", default=None,
                    help="comma list of scenarios: start, hidden, second, link, bridge")
+    p.add_argument("--nice", type=int, default=-10,
+                   help="scheduling priority of the run and all it starts (root may go below 0): "
+                        "on a shared machine it keeps other work from landing in the figures")
     p.add_argument("--smoke", action="store_true",
                    help="one short round of everything; fails only if a figure is missing")
     args = p.parse_args()
@@ -70,6 +73,11 @@ def meet_host(build):
 
 
 ARGS = parse_args()
+if not ARGS.smoke and os.environ.get("VEQ_E2E_NAMESPACE") is None:
+    try:
+        os.setpriority(os.PRIO_PROCESS, 0, ARGS.nice)
+    except PermissionError:
+        pass
 # The harness reads these when imported; set before, they reach the re-run in the namespace.
 os.environ["VEQ_E2E_PROGRAM"] = str(ARGS.build / "veq-meet")
 os.environ["VEQ_E2E_SHARE"] = str(ARGS.build / "share")
@@ -380,7 +388,7 @@ def scenario_link(results):
     gi.require_version("Gio", "2.0")
     from gi.repository import Gio, GLib
 
-    latencies = []
+    latencies, replies = [], []
     with Desktop("bench-link") as desktop:
         desktop.install_program_integration()
         bus = Gio.DBusConnection.new_for_address_sync(
@@ -398,11 +406,14 @@ def scenario_link(results):
                     bus.call_sync(BUS_NAME, BUS_PATH, "org.freedesktop.Application", "Open",
                                   GLib.Variant("(asa{sv})", ([ROOM_LINK], {})), None,
                                   Gio.DBusCallFlags.NONE, 10000, None)
+                    replied = time.monotonic()
                     request = desktop.service.wait_request(after=mark, path=ROOM_PATH, timeout=30)
                     if i == 0 and not ARGS.smoke:
                         continue
                     latencies.append((request.at - start) * 1000)
-                    log(f"link {i}: {latencies[-1]:.1f} ms")
+                    replies.append((replied - start) * 1000)
+                    log(f"link {i}: {latencies[-1]:.1f} ms (Open replied after "
+                        f"{replies[-1]:.1f} ms)")
                 finally:
                     pids = process_tree(program.pid)
                     program.stop()
@@ -410,31 +421,38 @@ def scenario_link(results):
         finally:
             bus.close_sync(None)
     results["link_ms"] = latencies
+    results["link_reply_ms"] = replies
 
 
 _BRIDGE_PAGE = "/bench/bridge"
 _BRIDGE_SCRIPT = """
 (async function () {
-  var rounds = %(rounds)d, calls = %(calls)d, gap = %(gap)d;
+  // The engine coarsens performance.now() (to a millisecond here), so single calls are timed
+  // in batches: the per-call figure of a batch is its time divided by its size.
+  var rounds = %(rounds)d, calls = %(calls)d, gap = %(gap)d, batch = %(batch)d;
   function pause(ms) { return new Promise(function (r) { setTimeout(r, ms); }); }
   veqReport({event: 'bench-ready'});
   for (var round = 0; round < rounds; round++) {
     await pause(gap);
-    var times = new Array(calls), outcomes = {};
-    var began = performance.now();
-    for (var i = 0; i < calls; i++) {
-      var t = performance.now(), key;
+    var perCall = [], outcomes = {};
+    var began = performance.now(), batchBegan = began;
+    for (var i = 1; i <= calls; i++) {
+      var key;
       try {
         key = 'resolved: ' + String(await veqBridge.invoke('open_meet',
                                                    {action: 'join', value: 'abc-defg-hij'}));
       } catch (e) {
         key = 'rejected: ' + (e && e.message !== undefined ? e.message : String(e));
       }
-      times[i] = Math.round((performance.now() - t) * 1000);
       outcomes[key] = (outcomes[key] || 0) + 1;
+      if (i %% batch === 0) {
+        var now = performance.now();
+        perCall.push(Math.round((now - batchBegan) * 1000 / batch));
+        batchBegan = now;
+      }
     }
     veqReport({event: 'bench-round', round: round, totalMs: performance.now() - began,
-               microseconds: times, outcomes: outcomes});
+               microseconds: perCall, outcomes: outcomes});
   }
 })();
 """
@@ -447,7 +465,8 @@ def scenario_bridge(results):
     with Desktop("bench-bridge") as desktop:
         service = desktop.service
         service.page_scripts[_BRIDGE_PAGE] = _BRIDGE_SCRIPT % {
-            "rounds": ARGS.runs, "calls": ARGS.bridge_calls, "gap": gap_ms}
+            "rounds": ARGS.runs, "calls": ARGS.bridge_calls, "gap": gap_ms,
+            "batch": max(1, min(50, ARGS.bridge_calls // 10))}
         program = desktop.start_program(name="bridge")
         try:
             window = program.wait_window()
@@ -522,7 +541,8 @@ def machine():
         "gtk": version("libgtk-3-0"),
         "chromium": version("chromium"),
         "commit": commit + (" (with uncommitted changes in the tree)" if dirty else ""),
-        "load": " ".join(pathlib.Path("/proc/loadavg").read_text().split()[:3]),
+        "load average at the end": " ".join(pathlib.Path("/proc/loadavg").read_text().split()[:3]),
+        "priority of the run": os.getpriority(os.PRIO_PROCESS, 0),
     }
 
 
@@ -611,7 +631,8 @@ def report(results, info):
         lines += ["## Link latency", "",
                   "org.freedesktop.Application.Open on the session bus to the room's request at "
                   "the stand-in service (one clock, one process).", ""] + header
-        lines += [row("link to request", results["link_ms"], "ms"), ""]
+        lines += [row("link to request", results["link_ms"], "ms"),
+                  row("(the Open call's reply)", results["link_reply_ms"], "ms"), ""]
         s = stats(results["link_ms"])
         goal("link: median ms (under 50)", s and s[0], 50)
     if "bridge_median_ms" in results:
@@ -620,7 +641,7 @@ def report(results, info):
                   f"{ARGS.bridge_calls} times in a row per round; the program refuses each "
                   "natively (the caller check), so each is a full page-to-program-to-page trip.",
                   ""] + header
-        lines += [row("median per call", [v * 1000 for v in results["bridge_median_ms"]], "µs", 0),
+        lines += [row("median per call (of batch means)", [v * 1000 for v in results["bridge_median_ms"]], "µs", 0),
                   row("mean per call (round time / calls)",
                       [v * 1000 for v in results["bridge_mean_ms"]], "µs", 0),
                   row(f"PSS growth per round of {ARGS.bridge_calls}",

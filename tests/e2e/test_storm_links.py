@@ -1,0 +1,101 @@
+"""Storms of veqmeet: links handed to the running program over the session bus, in one call and
+in many. They are handled in order: the first is a room link, after which the window is in a
+meeting and every later link, room links included, only brings it forward, so the service sees
+that one room and nothing else. The program's memory comes back to its level afterwards."""
+import os
+import subprocess
+import unittest
+
+from harness import DesktopTestCase, roads, wait_until
+
+APP_ID = "uz.veq.MeetDesktop"
+APP_PATH = "/uz/veq/MeetDesktop"
+
+
+def storm_links(count, first="first-room"):
+    """A room link first, then a mix of every kind: rooms, sign-ins, open, finish, junk."""
+    kinds = ["veqmeet://meeting/room-{i}", "veqmeet://signin/room-{i}", "veqmeet://open",
+             "veqmeet://auth/callback?code={i}", "veqmeet://meeting/https://elsewhere.example/x{i}",
+             "veqmeet://nowhere/{i}"]
+    return [f"veqmeet://meeting/{first}"] + [kinds[i % len(kinds)].format(i=i)
+                                              for i in range(1, count)]
+
+
+def rss_kib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    raise AssertionError(f"no VmRSS for {pid}")
+
+
+class LinkStormTest(DesktopTestCase):
+    def setUp(self):
+        super().setUp()
+        self.desktop.install_program_integration()
+        self.program = self.desktop.start_program()
+        self.window = self.program.wait_window()
+        roads.wait_launcher(self.window)
+
+    def open_call(self, links):
+        """One org.freedesktop.Application.Open call; it returns once the program has
+        taken the links, which it handles on its main loop in the order of the calls."""
+        array = "[" + ",".join(repr(link) for link in links) + "]"
+        done = self.desktop.run("gdbus", "call", "--session", "--dest", APP_ID, "--object-path",
+                                APP_PATH, "--method", "org.freedesktop.Application.Open",
+                                array, "{}", timeout=60)
+        self.assertEqual(done.returncode, 0, done.stderr)
+
+    def assert_only_the_first_room(self, mark):
+        self.service.wait_report(after=mark, page="meeting", event="load")
+        # A last call after the storm: once it has been answered, every link before it was seen.
+        self.open_call(["veqmeet://open"])
+        navigations = [f"{e.path}?{e.query}" for e in self.service.requests(after=mark)
+                       if e.path not in ("/favicon.ico", "/__report")]
+        self.assertEqual(navigations, ["/meeting/first-room?client=desktop&join=1"])
+        self.assertEqual(self.desktop.browser_urls(), [])
+        self.assertTrue(self.program.running(), self.program.stderr())
+        self.assertTrue(self.window.is_viewable())
+
+    def test_two_hundred_links_in_one_call(self):
+        mark = self.service.mark()
+        self.window.minimize()
+        self.window.wait_unmapped()
+        self.open_call(storm_links(200))
+        self.window.wait_viewable()
+        self.assert_only_the_first_room(mark)
+
+    def test_twenty_calls_of_ten_links_at_once(self):
+        mark = self.service.mark()
+        links = storm_links(200)
+        first, rest = links[:10], links[10:]
+        self.open_call(first)
+        # The other nineteen calls all at once, from as many clients.
+        array = lambda chunk: "[" + ",".join(repr(link) for link in chunk) + "]"
+        calls = [subprocess.Popen(["gdbus", "call", "--session", "--dest", APP_ID,
+                                   "--object-path", APP_PATH, "--method",
+                                   "org.freedesktop.Application.Open", array(rest[i:i + 10]), "{}"],
+                                  env=self.desktop.env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.PIPE)
+                 for i in range(0, len(rest), 10)]
+        for call in calls:
+            _, err = call.communicate(timeout=60)
+            self.assertEqual(call.returncode, 0, err)
+        self.assert_only_the_first_room(mark)
+
+    def test_memory_comes_back_to_its_level_after_storms(self):
+        self.open_call(storm_links(200))
+        self.service.wait_report(page="meeting", event="load")
+        # Repeated storms of the same kind: one to settle, then several measured.
+        self.open_call(storm_links(200))
+        before = rss_kib(self.program.pid)
+        for _ in range(8):
+            self.open_call(storm_links(200))
+        after = rss_kib(self.program.pid)
+        # 1 600 links; a leak of even a few hundred bytes each would show.
+        self.assertLess(after - before, 2048, f"RSS {before} KiB -> {after} KiB")
+        self.assertTrue(self.program.running())
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -65,6 +65,35 @@ def _bind_file(content, target, scratch):
     _run("mount", "--bind", str(scratch), str(target))
 
 
+def _folders_to_keep_under_tmp():
+    """The top folders under /tmp that hold what the run reads or writes: the source tree,
+    the program, the artefacts, the working folder. A checkout can live there, and the
+    private /tmp would otherwise hide it."""
+    tmp = pathlib.Path("/tmp")
+    paths = [pathlib.Path(__file__), config.PROGRAM, config.SHARE, config.ARTIFACTS,
+             pathlib.Path.cwd()]
+    kept = set()
+    for path in paths:
+        parts = path.resolve().parts
+        if len(parts) > 2 and pathlib.Path(*parts[:2]) == tmp:
+            kept.add(tmp / parts[2])
+    return sorted(kept)
+
+
+def _private_tmp():
+    # Open the kept folders before /tmp is covered, then bind them back at their own paths.
+    kept = []
+    for folder in _folders_to_keep_under_tmp():
+        folder.mkdir(parents=True, exist_ok=True)
+        kept.append((folder, os.open(folder, os.O_PATH | os.O_DIRECTORY)))
+    _run("mount", "-t", "tmpfs", "-o", "mode=1777", "tmpfs", "/tmp")
+    for folder, fd in kept:
+        folder.mkdir(parents=True, exist_ok=True)
+        # No canonicalising: the kernel must follow the descriptor, not the name it shows.
+        _run("mount", "--no-canonicalize", "--bind", f"/proc/{os.getpid()}/fd/{fd}", str(folder))
+        os.close(fd)
+
+
 def _build_world():
     _run("mount", "--make-rprivate", "/")
     _run("ip", "link", "set", "lo", "up")
@@ -73,7 +102,7 @@ def _build_world():
     # among them), and it says yes only with a default route. Through loopback, a packet to
     # any other address comes back in and is dropped: the namespace has no way out.
     _run("ip", "route", "add", "default", "dev", "lo")
-    _run("mount", "-t", "tmpfs", "-o", "mode=1777", "tmpfs", "/tmp")
+    _private_tmp()
     _run("mount", "-t", "tmpfs", "-o", "mode=1777", "tmpfs", "/dev/shm")
     # No way to the machine's system bus either: its socket lives in this folder.
     if pathlib.Path("/run/dbus").is_dir():

@@ -14,7 +14,7 @@ packages=(
   dbus dbus-x11 libglib2.0-bin xdg-utils desktop-file-utils
   # the end-to-end desktop
   xvfb openbox xdotool x11-utils x11-apps iproute2 util-linux openssl python3 python3-cryptography
-  haskell-gtk-sni-tray-utils at-spi2-core wmctrl python3-gi gir1.2-glib-2.0
+  haskell-gtk-sni-tray-utils at-spi2-core wmctrl python3-gi gir1.2-glib-2.0 strace
   # packaging checks
   appstream
   # launcher page tests in a real browser engine

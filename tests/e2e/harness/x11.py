@@ -116,6 +116,12 @@ class Window:
             hints[m.group(1)] = (int(m.group(2)), int(m.group(3)))
         return hints
 
+    def text_property(self, name):
+        """A string property of the window (e.g. _NET_STARTUP_ID), or None when unset."""
+        value = self._prop(name)
+        m = value and re.search(r'= "(.*)"$', value)
+        return m.group(1) if m else None
+
     def pid(self):
         value = self._prop("_NET_WM_PID")
         return int(value.split("=")[1]) if value else None

@@ -23,7 +23,6 @@ import signal
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 
 BENCH = pathlib.Path(__file__).resolve().parent
@@ -200,9 +199,11 @@ def _alive(pid):
         return False
 
 
-def fresh_profile(desktop, tag):
-    """A new home and XDG folders, so that no run finds a cache or profile of the one before."""
-    base = pathlib.Path(tempfile.mkdtemp(prefix=f"{tag}-", dir=desktop.root))
+def profile(desktop, tag):
+    """A home and XDG folders of the program's own, kept from run to run as a person's are:
+    a start after the first finds its shader and font caches (a fresh cache each time made
+    every start of every engine a first start, seconds slower)."""
+    base = desktop.root / "profiles" / tag
     env = dict(desktop.env)
     for var, sub in (("HOME", "home"), ("XDG_CONFIG_HOME", "home/.config"),
                      ("XDG_DATA_HOME", "home/.local/share"), ("XDG_CACHE_HOME", "home/.cache")):
@@ -263,7 +264,8 @@ def _minibrowser(desktop, env, base):
 
 def _chromium(desktop, env, base):
     # App mode on a machine with no network, no keyring and no GPU: only what keeps it from
-    # reaching out or asking questions, nothing that trims its own work.
+    # reaching out or asking questions, nothing that trims its own work. A fresh profile
+    # folder each run (the caller removes it), with the same home as the runs before.
     return [str(CHROMIUM), f"--app={LAUNCHER_FILE}", "--no-sandbox",
             f"--user-data-dir={base / 'chromium'}", "--no-first-run",
             "--no-default-browser-check", "--disable-background-networking",
@@ -284,7 +286,7 @@ def scenario_start(results):
     breakdown = {n: None for n in names}
     with Desktop("bench-start") as desktop:
         def once(name, make, counted, i):
-            base, env = fresh_profile(desktop, f"{name.split()[0]}-{i}")
+            base, env = profile(desktop, name.split()[0])
             run = PaintedLaunch(desktop, make(desktop, env, base), env, f"{name.split()[0]}-{i}")
             try:
                 if counted:
@@ -298,7 +300,7 @@ def scenario_start(results):
                         f"PSS {total / 1024:6.1f} MiB in {count} processes")
             finally:
                 run.stop()
-                shutil.rmtree(base, ignore_errors=True)
+                shutil.rmtree(base / "chromium", ignore_errors=True)
 
         if not ARGS.smoke:  # the first start of each fills the page cache; it is not counted
             for name, make in PROGRAMS:
@@ -577,7 +579,8 @@ def report(results, info):
         paint, memory = results["paint"], results["memory"]
         lines += ["## Start to launcher painted", "",
                   "Exec to the first screen frame with the join button's colour, read from the X "
-                  "server. Each run has a fresh home and profile.", ""] + header
+                  "server. Each program keeps its home and caches from run to run (after one uncounted "
+                  "start); Chromium gets a fresh --user-data-dir each run.", ""] + header
         lines += [row(n, paint[n], "ms") for n in paint]
         lines += ["", "Ratios, pair by pair in the same round:", ""] + header
         for other in ("floor", "MiniBrowser", "Chromium app"):

@@ -1,0 +1,154 @@
+"""Hostile use of the page bridge from a service page, the engine's web-process sandbox, and
+the session bus going away under a running program."""
+import json
+import os
+import signal
+import unittest
+
+from harness import DesktopTestCase, roads, wait_until
+
+ROUNDS = 4
+CALLS_PER_ROUND = 3000
+
+# Runs on /hostile?round=N: every call must be refused with the bridge's own rejection, naming
+# the command as the page gave it; then the page reports and moves on to the next round.
+HOSTILE = """
+(async function () {
+  var round = Number(new URLSearchParams(location.search).get('round'));
+  var deep = {}; var cursor = deep;
+  for (var i = 0; i < 2000; i++) { cursor.next = {}; cursor = cursor.next; }
+  var huge = 'x'.repeat(4 * 1024 * 1024);
+  var cases = [
+    ['open_meet', {action: 'join', value: 'abc-defg-hij'}],
+    ['open_meet', {action: huge, value: huge}],
+    ['open_meet', deep],
+    ['open_meet', 12], ['open_meet', 'text'], ['open_meet', null], ['open_meet', [1, 2]],
+    ['open_meet', {action: 1, value: {}}],
+    ['deep-link:get_current', {}], ['event:listen', {event: 'deep-link://new-url'}],
+    ['no_such_command', {}], ['', {}], [huge, {}], ['__proto__', {}],
+    ['caf\\u00e9', {}], ['\\ud800', {}],
+  ];
+  var results = [];
+  for (var c of cases) {
+    try {
+      await veqBridge.invoke(c[0], c[1]);
+      results.push({command: c[0].slice(0, 40), outcome: 'resolved'});
+    } catch (e) {
+      var text = String(e);
+      results.push({command: c[0].slice(0, 40), outcome: 'rejected',
+                    refused: /^Command [^]* not allowed by ACL$/.test(text),
+                    refusedAsIs: text === 'Command ' + c[0] + ' not allowed by ACL',
+                    text: text.slice(0, 120)});
+    }
+  }
+  var storm = [];
+  for (var k = 0; k < %(calls)d; k++) storm.push(veqBridge.invoke('open_meet', {action: 'join', value: 'r' + k}));
+  var settled = await Promise.allSettled(storm);
+  var refused = settled.filter(function (s) {
+    return s.status === 'rejected' && String(s.reason) === 'Command open_meet not allowed by ACL';
+  }).length;
+  veqReport({event: 'hostile', round: round, results: results, refused: refused,
+             stormSize: settled.length});
+  if (round < %(rounds)d) location.replace('/hostile?round=' + (round + 1));
+})();
+""" % {"calls": CALLS_PER_ROUND, "rounds": ROUNDS}
+
+
+def rss_kib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    raise AssertionError(f"no VmRSS for {pid}")
+
+
+def descendants(pid):
+    """(pid, command name) of every process below pid."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                text = stat.read()
+        except OSError:
+            continue
+        name = text[text.index("(") + 1:text.rindex(")")]
+        parent = int(text[text.rindex(")") + 2:].split()[1])
+        children.setdefault(parent, []).append((int(entry), name))
+    found, queue = [], [pid]
+    while queue:
+        for child in children.get(queue.pop(), []):
+            found.append(child)
+            queue.append(child[0])
+    return found
+
+
+class BridgeAbuseTest(DesktopTestCase):
+    def setUp(self):
+        super().setUp()
+        self.program = self.desktop.start_program()
+        self.window = self.program.wait_window()
+
+    def test_hostile_calls_from_a_service_page_are_all_refused_without_growth(self):
+        self.service.page_scripts["/hostile"] = HOSTILE
+        mark = self.service.mark()
+        roads.open_service_page(self.window, self.service, "/hostile?round=1")
+        sizes = {}
+        for round_ in range(1, ROUNDS + 1):
+            report = self.service.wait_report(after=mark, event="hostile", round=round_,
+                                              timeout=120)
+            sizes[round_] = rss_kib(self.program.pid)
+            with self.subTest(round=round_):
+                self.assertEqual(report.data["refused"], CALLS_PER_ROUND)
+                for result in report.data["results"]:
+                    self.assertEqual(result["outcome"], "rejected", result)
+                    self.assertTrue(result["refused"], result)
+                    # A lone surrogate has no UTF-8 form; the engine hands over no name at all.
+                    if result["command"] != "\ud800":
+                        self.assertTrue(result["refusedAsIs"], result)
+        # Nothing reached a handler: no room was joined, nothing went to the browser.
+        self.assertEqual(self.service.requests(after=mark, path=lambda p: p.startswith("/meeting/")
+                                               and "road-in" not in p), [])
+        self.assertEqual(self.desktop.browser_urls(), [])
+        self.assertTrue(self.program.running(), self.program.stderr())
+        # Round 1 settles the allocator; the later rounds must not keep adding.
+        self.assertLess(sizes[ROUNDS] - sizes[2], 16 * 1024, f"RSS by round (KiB): {sizes}")
+
+    def test_a_command_name_is_decided_on_as_the_page_wrote_it(self):
+        # A name with a NUL must not be taken for the name before it.
+        self.service.page_scripts["/nul-name"] = """
+veqBridge.invoke('open_meet\\u0000tail', {action: 'join', value: 'abc-defg-hij'}).then(
+  function () { veqReport({event: 'nul-name', outcome: 'resolved'}); },
+  function (e) { veqReport({event: 'nul-name', outcome: 'rejected', text: String(e)}); });
+"""
+        roads.open_service_page(self.window, self.service, "/nul-name")
+        report = self.service.wait_report(event="nul-name")
+        self.assertEqual((report.data["outcome"], report.data["text"]),
+                         ("rejected", "Command open_meet\0tail not allowed by ACL"))
+
+    def test_web_processes_run_in_the_engine_sandbox(self):
+        roads.wait_launcher(self.window)
+        below = wait_until(lambda: [p for p in descendants(self.program.pid)
+                                    if p[1].startswith("WebKitWebProces")] and
+                           descendants(self.program.pid), 60, "a web process")
+        names = sorted({name for _, name in below})
+        self.assertIn("bwrap", names, f"processes below the program: {names}")
+
+    def test_the_session_bus_going_away(self):
+        roads.wait_launcher(self.window)
+        bus = next(p for p in self.desktop._procs if p.args[0] == "dbus-daemon")
+        bus.kill()
+        bus.wait(10)
+        # The window stays and still works: a join from the launcher reaches the service.
+        mark = self.service.mark()
+        roads.join_from_launcher(self.window, "after-the-bus")
+        self.service.wait_request(after=mark, path="/meeting/after-the-bus")
+        self.service.wait_report(after=mark, page="meeting", event="load")
+        self.assertTrue(self.program.running(),
+                        f"status {self.program.proc.returncode}: {self.program.stderr()}")
+        self.assertTrue(self.window.is_viewable())
+
+
+if __name__ == "__main__":
+    unittest.main()

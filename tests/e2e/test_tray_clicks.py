@@ -2,7 +2,7 @@
 import unittest
 
 from harness import DesktopTestCase, roads
-from harness.panel import Panel
+from harness.panel import ItemCalls, Panel
 
 
 class TrayClicksTest(DesktopTestCase):
@@ -12,7 +12,7 @@ class TrayClicksTest(DesktopTestCase):
         super().setUp()
         self.program = self.desktop.start_program()
         self.window = self.program.wait_window()
-        self.desktop.tray.wait_item()
+        self.item = self.desktop.tray.wait_item()
         roads.wait_launcher(self.window)
         self.panel = Panel(self.desktop)
         self.panel.wait_icon()
@@ -46,6 +46,18 @@ class TrayClicksTest(DesktopTestCase):
                 self.assertEqual(self.desktop.active_window(), self.window.id)
                 self.assertNotIn("_NET_WM_STATE_HIDDEN", self.window.state())
                 self.assertEqual(self.panel.menus(), [], "a left click opened the menu")
+
+    def test_a_middle_click_on_the_icon_leaves_the_window_hidden(self):
+        self.hide_by_closing()
+        with ItemCalls(self.desktop) as calls:
+            self.panel.click_icon(button=2)
+            calls.wait_call("SecondaryActivate")
+        # A call to the item after it: once answered, the click has been handled.
+        self.assertEqual(self.item.property("Id"), "veq-meet-tray")
+        self.assertFalse(self.window.is_viewable(), "a middle click showed the window")
+        self.assertEqual(self.panel.menus(), [])
+        self.panel.click_icon(button=1)
+        self.window.wait_viewable()
 
     def test_a_right_click_opens_the_menu_without_showing_the_window_and_its_entries_work(self):
         self.hide_by_closing()

@@ -5,6 +5,7 @@ The bar is gtk-sni-tray-standalone's dock window (Desktop with tray_host=True); 
 comes from the strut it reserves, the icon's place from its pixels."""
 import re
 import subprocess
+import threading
 
 from . import config
 from .waiting import wait_until
@@ -136,3 +137,47 @@ class Panel:
         """A left click at (x, y) of a window, in screen coordinates derived from its place."""
         g = window.geometry()
         self.x11.run("xdotool", "mousemove", str(g.x + x), str(g.y + y), "click", "1")
+
+
+class ItemCalls:
+    """The method calls that status-bar items receive on the session bus, as dbus-monitor
+    sees them: what the host made of a click. Use as a context manager."""
+
+    ITEM = "org.kde.StatusNotifierItem"
+
+    def __init__(self, desktop):
+        self.desktop = desktop
+        self.members = []
+        self._ready = False
+        self._condition = threading.Condition()
+
+    def __enter__(self):
+        self.proc = subprocess.Popen(
+            ["dbus-monitor", "--session", f"type='method_call',interface='{self.ITEM}'"],
+            env=self.desktop.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL, text=True)
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
+        # A monitor gives up its own name once it listens: from then on nothing is missed.
+        wait_until(lambda: self._ready, 30, "dbus-monitor to listen", condition=self._condition)
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        self.proc.wait(10)
+        self._reader.join(10)
+
+    def _read(self):
+        for line in self.proc.stdout:
+            with self._condition:
+                if "member=NameLost" in line:
+                    self._ready = True
+                m = re.search(r"^method call .* member=(\w+)", line)
+                if m and f"interface={self.ITEM};" in line:
+                    self.members.append(m.group(1))
+                self._condition.notify_all()
+
+    def wait_call(self, member, timeout=45):
+        wait_until(lambda: member in self.members, timeout,
+                   f"the status-bar item to be called with {member} (calls: {self.members})",
+                   condition=self._condition)

@@ -89,6 +89,7 @@ from harness import Desktop, config, roads, wait_until  # noqa: E402
 
 PROBE = ARGS.build / "bench" / "veq-bench-paint-probe"
 FLOOR = ARGS.build / "bench" / "veq-bench-floor"
+SECOND_FLOOR = ARGS.build / "bench" / "veq-bench-second-floor"
 LAUNCHER_FILE = f"file://{REPO / 'desktop-ui' / 'index.html'}"
 CLOCK_TICK = os.sysconf("SC_CLK_TCK")
 
@@ -165,6 +166,27 @@ def cpu_ticks(pids):
             continue
         # After the name: state=0 ppid=1 ... utime=11 stime=12 cutime=13 cstime=14
         out[pid] = sum(int(v) for v in f[11:15])
+    return out
+
+
+def thread_ns(pids):
+    """Run time in ns by (process name, thread name), summed over the threads alive now
+    (the scheduler's own count, finer than the tick counts of stat)."""
+    out = {}
+    for pid in pids:
+        process = command_name(pid)
+        try:
+            tids = os.listdir(f"/proc/{pid}/task")
+        except OSError:
+            continue
+        for tid in tids:
+            try:
+                name = pathlib.Path(f"/proc/{pid}/task/{tid}/comm").read_text().strip()
+                ran = int(pathlib.Path(f"/proc/{pid}/task/{tid}/schedstat").read_text().split()[0])
+            except (OSError, ValueError, IndexError):
+                continue
+            key = (process, name)
+            out[key] = out.get(key, 0) + ran
     return out
 
 
@@ -316,7 +338,7 @@ def scenario_start(results):
 
 def scenario_hidden(results):
     """CPU time of the whole tree while the window is hidden in the status bar."""
-    spent = []
+    spent, by_thread = [], {}
     with Desktop("bench-hidden", tray_host=True) as desktop:
         for i in range(ARGS.runs):
             program = desktop.start_program(name=f"hidden-{i}")
@@ -328,9 +350,11 @@ def scenario_hidden(results):
                 window.wait_unmapped()
                 time.sleep(2)  # the hide's own repaint and bookkeeping are not the idle cost
                 pids = process_tree(program.pid)
-                before = cpu_ticks(pids)
+                before, threads_before = cpu_ticks(pids), thread_ns(pids)
                 time.sleep(ARGS.hidden_seconds)
                 after = cpu_ticks(process_tree(program.pid))
+                for key, t in thread_ns(process_tree(program.pid)).items():
+                    by_thread[key] = by_thread.get(key, 0) + t - threads_before.get(key, 0)
                 ticks = sum(after.get(p, 0) - before.get(p, 0) for p in after)
                 spent.append(ticks * 1000 / CLOCK_TICK)
                 assert not window.is_viewable(), "the window came back while hidden"
@@ -341,11 +365,21 @@ def scenario_hidden(results):
                 end_tree(pids)
                 wait_until(lambda: not desktop.tray.items(), 30, "the status-bar item to go")
     results["hidden_cpu_ms"] = spent
+    results["hidden_by_thread_ms"] = {f"{p} / {t}": v / 1e6 / len(spent)
+                                      for (p, t), v in by_thread.items() if v > 0}
+
+
+def _timed_run(argv, desktop):
+    start = time.perf_counter()
+    done = subprocess.run(argv, env=desktop.env, cwd=desktop.home, stdin=subprocess.DEVNULL,
+                          capture_output=True)
+    return (time.perf_counter() - start) * 1000, done.returncode
 
 
 def scenario_second(results):
-    """A second copy's whole life: exec to its exit, with the first on its launcher."""
-    times, statuses = [], []
+    """A second copy's whole life: exec to its exit, with the first on its launcher; in turn
+    with the least GApplication that does the same hand-over (the floor)."""
+    times, floor_times, statuses = [], [], []
     with Desktop("bench-second") as desktop:
         first = desktop.start_program(name="first")
         try:
@@ -354,17 +388,19 @@ def scenario_second(results):
             time.sleep(1)
             runs = ARGS.runs if ARGS.smoke else max(ARGS.runs, 21)
             for i in range(runs + (0 if ARGS.smoke else 1)):
-                start = time.perf_counter()
-                second = subprocess.run([str(config.PROGRAM)], env=desktop.env, cwd=desktop.home,
-                                        stdin=subprocess.DEVNULL, capture_output=True)
-                elapsed = (time.perf_counter() - start) * 1000
+                ours, status = _timed_run([str(config.PROGRAM)], desktop)
+                time.sleep(0.3)  # let the first copy finish bringing its window forward
+                floor, floor_status = _timed_run([str(SECOND_FLOOR)], desktop)
+                time.sleep(0.3)
                 if i == 0 and not ARGS.smoke:
                     continue  # the page cache's turn
-                times.append(elapsed)
-                statuses.append(second.returncode)
-                time.sleep(0.3)  # let the first copy finish bringing its window forward
-            log(f"second start: median {statistics.median(times):.1f} ms, statuses "
-                f"{sorted(set(statuses))}")
+                times.append(ours)
+                floor_times.append(floor)
+                statuses.append(status)
+                if floor_status != 0:
+                    raise RuntimeError(f"the second-start floor ended with {floor_status}")
+            log(f"second start: median {statistics.median(times):.1f} ms (floor "
+                f"{statistics.median(floor_times):.1f} ms), statuses {sorted(set(statuses))}")
             # Once more under strace: every connect() of the second copy and its threads.
             trace = desktop.root / "second.strace"
             subprocess.run(["strace", "-f", "-qq", "-e", "trace=connect", "-o", str(trace),
@@ -379,6 +415,7 @@ def scenario_second(results):
             first.stop()
             end_tree(pids)
     results["second_ms"] = times
+    results["second_floor_ms"] = floor_times
     results["second_statuses"] = statuses
     results["second_x_connects"] = x_connects
     results["second_connect_paths"] = paths
@@ -612,13 +649,21 @@ def report(results, info):
                   f"CPU time (user + system) of the whole tree over {ARGS.hidden_seconds:g} s "
                   "while the window is hidden in the status bar.", ""] + header
         lines += [row("CPU while hidden", results["hidden_cpu_ms"], "ms", 0), ""]
+        threads = sorted(results.get("hidden_by_thread_ms", {}).items(), key=lambda kv: -kv[1])
+        if threads:
+            lines += ["Where it goes, mean per run by process / thread (threads that ended during "
+                      "the window are not in this list):", ""]
+            lines += [f"- {name}: {ms:.0f} ms" for name, ms in threads[:10]] + [""]
         s = stats(results["hidden_cpu_ms"])
         goal(f"hidden: CPU ms over {ARGS.hidden_seconds:g} s, median (at most 100)",
              s and s[0], 100)
     if "second_ms" in results:
         lines += ["## Second start", "",
                   "Exec of a second copy to its exit, the first on its launcher.", ""] + header
-        lines += [row("second start", results["second_ms"], "ms"), ""]
+        lines += [row("second start", results["second_ms"], "ms"),
+                  row("floor (a bare GApplication handing over)", results["second_floor_ms"], "ms"),
+                  row("ours / floor, pair by pair",
+                      pairwise(results["second_ms"], results["second_floor_ms"]), "", 3), ""]
         lines.append(f"- exit statuses: {sorted(set(results['second_statuses']))}")
         xs = results["second_x_connects"]
         lines.append(f"- connections to the X server (strace -f -e connect): "
@@ -677,10 +722,10 @@ def missing_figures(results):
 
 
 def main():
-    for path in (PROBE, FLOOR, config.PROGRAM):
+    for path in (PROBE, FLOOR, SECOND_FLOOR, config.PROGRAM):
         if not os.access(path, os.X_OK):
-            sys.exit(f"missing {path}: build the targets veq-meet, veq-bench-floor and "
-                     "veq-bench-paint-probe")
+            sys.exit(f"missing {path}: build the targets veq-meet, veq-bench-floor, "
+                     "veq-bench-second-floor and veq-bench-paint-probe")
     chosen = ARGS.only.split(",") if ARGS.only else list(SCENARIOS)
     results = {"scenarios": chosen}
     info = machine()

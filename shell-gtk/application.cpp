@@ -136,8 +136,12 @@ std::vector<std::string> own_command_line() {
 }
 
 shell::Status register_application(GApplication* application) {
-  ErrorSlot error;
-  if (g_application_register(application, nullptr, error.out())) return {};
+  // A first copy that dies while this one hands over leaves the check undecided; asked again,
+  // the bus finds its name free and this copy becomes the first.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    ErrorSlot error;
+    if (g_application_register(application, nullptr, error.out())) return {};
+  }
   // Uniqueness could not be checked: run as an independent copy rather than not at all.
   g_application_set_flags(application,
                           static_cast<GApplicationFlags>(g_application_get_flags(application) |

@@ -27,7 +27,11 @@ shell::Expected<std::vector<std::string>> decode_text_arguments(
     if (!JSON_NODE_HOLDS_VALUE(member) || json_node_get_value_type(member) != G_TYPE_STRING) {
       return shell::Error{prefix + name + " must be a string"};
     }
-    values.emplace_back(json_node_get_string(member));
+    const char* text = json_node_get_string(member);
+    // A lone surrogate escape decodes to bytes that are no UTF-8; such text is not text.
+    if (!g_utf8_validate(text, -1, nullptr))
+      return shell::Error{prefix + name + " must be a string"};
+    values.emplace_back(text);
   }
   return values;
 }

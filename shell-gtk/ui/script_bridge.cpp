@@ -19,8 +19,11 @@ using MessagePtr = GObjectPtr<WebKitUserMessage>;
 
 void reply(WebKitUserMessage* message, bool ok, const std::string& payload) {
   webkit_user_message_send_reply(
-      message,
-      webkit_user_message_new(kBridgeInvokeMessage, g_variant_new("(bs)", ok, payload.c_str())));
+      message, webkit_user_message_new(
+                   kBridgeInvokeMessage,
+                   g_variant_new("(b@ay)", ok,
+                                 g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, payload.data(),
+                                                           payload.size(), 1))));
 }
 
 void reply_error(WebKitUserMessage* message, const std::string& text) {
@@ -98,15 +101,20 @@ bool handle_bridge_message(const std::shared_ptr<GtkRuntime>& runtime,
                            const std::shared_ptr<WebWindow>& window, WebKitUserMessage* message) {
   if (g_strcmp0(webkit_user_message_get_name(message), kBridgeInvokeMessage) != 0) return false;
   GVariant* parameters = webkit_user_message_get_parameters(message);
-  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sss)"))) {
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(says)"))) {
     reply_error(message, "malformed bridge call");
     return true;
   }
   const char* page_address = nullptr;
-  const char* command_text = nullptr;
+  GVariant* command_bytes = nullptr;
   const char* arguments_json = nullptr;
-  g_variant_get(parameters, "(&s&s&s)", &page_address, &command_text, &arguments_json);
-  const std::string command = command_text;
+  g_variant_get(parameters, "(&s@ay&s)", &page_address, &command_bytes, &arguments_json);
+  // The name as the page wrote it, NULs included: a name is never cut short into another.
+  gsize command_size = 0;
+  const auto* command_data =
+      static_cast<const char*>(g_variant_get_fixed_array(command_bytes, &command_size, 1));
+  const std::string command(command_data ? command_data : "", command_size);
+  g_variant_unref(command_bytes);
 
   // The page address comes from the engine's record of the calling frame, never from the page.
   auto page = url::Url::parse(page_address);

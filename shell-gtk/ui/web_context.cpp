@@ -17,6 +17,8 @@ GObjectPtr<WebKitWebContext> create_web_context(const shell::AppConfig& config) 
   // The engine loads every module in that folder, so the bridge has one of its own.
   const std::string extensions = executable_directory() + "/web-extensions";
   webkit_web_context_set_web_extensions_directory(context.get(), extensions.c_str());
+  // Web processes run pages of the network; the engine confines them when asked to.
+  webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
   register_asset_scheme(context.get(), config);
   return context;
 }

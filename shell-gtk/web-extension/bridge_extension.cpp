@@ -5,6 +5,8 @@
 #include <webkit2/webkit-web-extension.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -48,6 +50,10 @@ struct Unref {
 };
 template <class T>
 using Ref = std::unique_ptr<T, Unref<T>>;
+struct BytesUnref {
+  void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
+};
+using GBytesPtr = std::unique_ptr<GBytes, BytesUnref>;
 
 struct FrameRef {
   WebKitWebExtension* extension;
@@ -66,15 +72,19 @@ struct PendingCall {
   Ref<JSCValue> reject;
 };
 
-void settle(PendingCall& call, bool ok, const char* payload) {
+// Texts cross as bytes: a command name, and so a refusal that quotes it, may hold a NUL.
+void settle(PendingCall& call, bool ok, std::string_view payload) {
+  JSCContext* context = jsc_value_get_context(call.resolve.get());
   if (ok) {
-    JSCContext* context = jsc_value_get_context(call.resolve.get());
-    Ref<JSCValue> value(jsc_value_new_from_json(context, payload));
+    Ref<JSCValue> value(jsc_value_new_from_json(context, std::string(payload).c_str()));
     if (!value) value.reset(jsc_value_new_null(context));
     Ref<JSCValue>(
         jsc_value_function_call(call.resolve.get(), JSC_TYPE_VALUE, value.get(), G_TYPE_NONE));
   } else {
-    Ref<JSCValue>(jsc_value_function_call(call.reject.get(), G_TYPE_STRING, payload, G_TYPE_NONE));
+    GBytesPtr bytes(g_bytes_new(payload.data(), payload.size()));
+    Ref<JSCValue> text(jsc_value_new_string_from_bytes(context, bytes.get()));
+    Ref<JSCValue>(
+        jsc_value_function_call(call.reject.get(), JSC_TYPE_VALUE, text.get(), G_TYPE_NONE));
   }
 }
 
@@ -89,17 +99,20 @@ void on_reply(GObject* page, GAsyncResult* result, gpointer data) {
     return;
   }
   GVariant* parameters = webkit_user_message_get_parameters(reply.get());
-  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(bs)"))) {
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(bay)"))) {
     settle(*call, false, "malformed reply from the application");
     return;
   }
   gboolean ok = FALSE;
-  const char* payload = nullptr;
-  g_variant_get(parameters, "(b&s)", &ok, &payload);
-  settle(*call, ok, payload);
+  GVariant* payload = nullptr;
+  g_variant_get(parameters, "(b@ay)", &ok, &payload);
+  gsize size = 0;
+  const auto* bytes = static_cast<const char*>(g_variant_get_fixed_array(payload, &size, 1));
+  settle(*call, ok, std::string_view(bytes ? bytes : "", size));
+  g_variant_unref(payload);
 }
 
-void send(const char* command, const char* arguments, JSCValue* resolve, JSCValue* reject,
+void send(JSCValue* command, const char* arguments, JSCValue* resolve, JSCValue* reject,
           gpointer data) {
   auto* ref = static_cast<FrameRef*>(data);
   auto call =
@@ -112,9 +125,13 @@ void send(const char* command, const char* arguments, JSCValue* resolve, JSCValu
     settle(*call, false, "the calling page is gone");
     return;
   }
+  // The name goes as the page wrote it, NULs included, so it is decided on whole.
+  GBytesPtr name(jsc_value_to_string_as_bytes(command));
   WebKitUserMessage* message = webkit_user_message_new(
       kInvokeMessage,
-      g_variant_new("(sss)", address, command ? command : "", arguments ? arguments : "null"));
+      g_variant_new("(s@ays)", address,
+                    g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, name.get(), TRUE),
+                    arguments ? arguments : "null"));
   webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, call.release());
 }
 
@@ -132,7 +149,7 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
       new FrameRef{static_cast<WebKitWebExtension*>(extension), webkit_web_page_get_id(page), {}};
   g_weak_ref_init(&ref->frame, frame);
   Ref<JSCValue> sender(jsc_value_new_function(context.get(), nullptr, G_CALLBACK(send), ref,
-                                              free_frame_ref, G_TYPE_NONE, 4, G_TYPE_STRING,
+                                              free_frame_ref, G_TYPE_NONE, 4, JSC_TYPE_VALUE,
                                               G_TYPE_STRING, JSC_TYPE_VALUE, JSC_TYPE_VALUE));
   Ref<JSCValue> installer(jsc_context_evaluate(context.get(), kInstaller, -1));
   Ref<JSCValue> dispatcher(

@@ -31,6 +31,7 @@ TEST(BridgeArguments, RefusesWhatIsNotAnObjectOfTexts) {
       "",
       "{",
       "\"join\"",
+      R"({"action":"join","value":"\ud800"})",  // a lone surrogate decodes to no UTF-8
   };
   for (const char* json : refused) {
     auto decoded = decode_text_arguments("open_meet", json, kNames);

@@ -2,7 +2,7 @@
 and Ctrl+Q quits. Keys are pressed with xdotool on the window that has the focus."""
 import unittest
 
-from harness import DesktopTestCase, roads
+from harness import DesktopTestCase, roads, wait_until
 
 
 def focus_page(window):
@@ -58,9 +58,9 @@ class KeyboardWithTrayTest(KeyboardTestBase):
                 self.assertTrue(program.running(), program.stderr())
                 item.left_click()
                 window.wait_viewable()
-        # The page behind it still works.
-        roads.join_from_launcher(window, "after-ctrl-w")
-        self.service.wait_request(path="/meeting/after-ctrl-w")
+                # Brought forward with the focus, so the keyboard reaches it again.
+                wait_until(lambda: self.desktop.active_window() == window.id, 45,
+                           "the shown window to have the focus")
 
     def test_ctrl_w_on_a_service_page_ends_the_program(self):
         program, window = self.start()

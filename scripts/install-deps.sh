@@ -19,6 +19,8 @@ packages=(
   appstream
   # launcher page tests in a real browser engine
   chromium
+  # benchmarks: the screen probe's X libraries, a plain TLS client for the service floor
+  libx11-dev libxext-dev libxdamage-dev curl
 )
 
 missing=()

@@ -421,13 +421,25 @@ def scenario_second(results):
     results["second_connect_paths"] = paths
 
 
+def _service_floor(desktop):
+    """What any client pays the stand-in service for a room request on a fresh connection:
+    curl's start of the request to the first byte of the answer (TCP, TLS, the Python
+    server's handling), in ms."""
+    done = subprocess.run(["curl", "-s", "-o", "/dev/null", "-w", "%{time_connect} "
+                           "%{time_starttransfer}", f"https://{config.MEET_HOST}/bench/floor"],
+                          env=desktop.env, capture_output=True, text=True, timeout=30)
+    if done.returncode != 0:
+        raise RuntimeError(f"curl to the stand-in service failed ({done.returncode})")
+    return float(done.stdout.split()[1]) * 1000
+
+
 def scenario_link(results):
     """The Open call on the session bus to the room's request at the service."""
     import gi
     gi.require_version("Gio", "2.0")
     from gi.repository import Gio, GLib
 
-    latencies, replies = [], []
+    latencies, replies, floors = [], [], []
     with Desktop("bench-link") as desktop:
         desktop.install_program_integration()
         bus = Gio.DBusConnection.new_for_address_sync(
@@ -451,8 +463,9 @@ def scenario_link(results):
                         continue
                     latencies.append((request.at - start) * 1000)
                     replies.append((replied - start) * 1000)
+                    floors.append(_service_floor(desktop))
                     log(f"link {i}: {latencies[-1]:.1f} ms (Open replied after "
-                        f"{replies[-1]:.1f} ms)")
+                        f"{replies[-1]:.1f} ms; a fresh request of curl {floors[-1]:.1f} ms)")
                 finally:
                     pids = process_tree(program.pid)
                     program.stop()
@@ -461,6 +474,7 @@ def scenario_link(results):
             bus.close_sync(None)
     results["link_ms"] = latencies
     results["link_reply_ms"] = replies
+    results["link_service_floor_ms"] = floors
 
 
 _BRIDGE_PAGE = "/bench/bridge"
@@ -515,6 +529,7 @@ def scenario_bridge(results):
             service.wait_report(after=mark, event="bench-ready")
             time.sleep(gap_ms / 2000)
             pss.append(pss_kib(process_tree(program.pid)))
+            first_by_name = tree_memory(program.pid)[2]
             for r in range(ARGS.runs):
                 report = service.wait_report(after=mark, event="bench-round", round=r,
                                              timeout=120).data
@@ -529,6 +544,10 @@ def scenario_bridge(results):
                 log(f"bridge round {r}: median {per_call[-1] * 1000:.0f} us per call, "
                     f"mean {totals[-1] * 1000:.0f} us, PSS {pss[-1] / 1024:.1f} MiB "
                     f"({growth[-1]:+d} KiB)")
+            last_by_name = tree_memory(program.pid)[2]
+            results["bridge_growth_by_process_kib"] = {
+                name: last_by_name.get(name, 0) - first_by_name.get(name, 0)
+                for name in set(first_by_name) | set(last_by_name)}
         finally:
             pids = process_tree(program.pid)
             program.stop()
@@ -580,6 +599,8 @@ def machine():
         "gtk": version("libgtk-3-0"),
         "chromium": version("chromium"),
         "commit": commit + (" (with uncommitted changes in the tree)" if dirty else ""),
+        "program built": time.strftime("%Y-%m-%d %H:%M UTC",
+                                       time.gmtime(config.PROGRAM.stat().st_mtime)),
         "load average at the end": " ".join(pathlib.Path("/proc/loadavg").read_text().split()[:3]),
         "priority of the run": os.getpriority(os.PRIO_PROCESS, 0),
     }
@@ -680,7 +701,12 @@ def report(results, info):
                   "org.freedesktop.Application.Open on the session bus to the room's request at "
                   "the stand-in service (one clock, one process).", ""] + header
         lines += [row("link to request", results["link_ms"], "ms"),
-                  row("(the Open call's reply)", results["link_reply_ms"], "ms"), ""]
+                  row("(the Open call's reply)", results["link_reply_ms"], "ms"),
+                  row("stand-in service floor: curl, fresh connection to first byte",
+                      results["link_service_floor_ms"], "ms"),
+                  row("link minus that floor, pair by pair",
+                      [a - b for a, b in zip(results["link_ms"], results["link_service_floor_ms"])],
+                      "ms"), ""]
         s = stats(results["link_ms"])
         goal("link: median ms (under 50)", s and s[0], 50)
     if "bridge_median_ms" in results:
@@ -698,6 +724,10 @@ def report(results, info):
         lines.append(f"- tree PSS before the first round {pss[0] / 1024:.1f} MiB, after the last "
                      f"{pss[-1] / 1024:.1f} MiB ({pss[-1] - pss[0]:+d} KiB over "
                      f"{len(pss) - 1} rounds)")
+        by_process = results.get("bridge_growth_by_process_kib", {})
+        if by_process:
+            lines.append("- growth by process, first to last: " + ", ".join(
+                f"{name} {kib:+d} KiB" for name, kib in sorted(by_process.items())))
         lines.append(f"- outcomes: {json.dumps(results['bridge_outcomes'], ensure_ascii=False)}")
         lines.append("")
         refused_only = list(results["bridge_outcomes"]) == [f"rejected: {REFUSED}"]

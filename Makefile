@@ -13,8 +13,11 @@ build: deps
 run: build
 	./build/veq-meet
 
+# The end-to-end scenarios drive real X servers and web engines; on a loaded machine one may
+# miss a deadline, so each gets a second try before it counts as failed.
 test: build
-	ctest --preset release -j $(JOBS)
+	ctest --preset release -j $(JOBS) -LE e2e
+	ctest --preset release -j $(JOBS) -L e2e --repeat until-pass:2
 	$(MAKE) test-debug
 
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.

@@ -42,12 +42,15 @@ class ServiceFaultTest(DesktopTestCase):
         self.release_slow = threading.Event()
         self.addCleanup(self.release_slow.set)
 
-    def fault(self, kind):
-        """From now on every /desktop/connect request gets this fault."""
+    def fault(self, kind, only=None):
+        """From now on every /desktop/connect request (or only those whose next names `only`)
+        gets this fault."""
         normal = self._respond
 
         def respond(path, params):
             if path != "/desktop/connect" or kind is None:
+                return normal(path, params)
+            if only is not None and only not in params.get("next", [""])[0]:
                 return normal(path, params)
             if kind == "slow":
                 self.release_slow.wait(SLOW_SECONDS)
@@ -74,9 +77,11 @@ class ServiceFaultTest(DesktopTestCase):
                                                             "/__report")]
         self.assertEqual(others, [])
 
-    def recover(self, code):
-        """With the service well again, the next link loads normally."""
-        self.fault(None)
+    def recover(self, code, keep_fault=False):
+        """With the service well again (or the fault kept to what it names), the next link
+        loads normally."""
+        if not keep_fault:
+            self.fault(None)
         mark = self.sign_in(code)
         report = self.service.wait_report(after=mark, page="connect", event="load",
                                           href=lambda h: connect_query(code) in h)
@@ -109,11 +114,13 @@ class ServiceFaultTest(DesktopTestCase):
             self.recover("after-failing")
 
         with self.subTest("dropping"):
-            self.fault("dropping")
+            # That room's page is dropped every time it is asked for: a client may send a
+            # request again when its connection closed unanswered, and no try may ever load.
+            self.fault("dropping", only="dropped-room")
             mark = self.sign_in("dropped-room")
             self.service.wait_request(after=mark, path="/desktop/connect")
             # Links are handled in order: once the next page loads, the dropped one is over.
-            after = self.recover("after-dropping")
+            after = self.recover("after-dropping", keep_fault=True)
             self.assertEqual(self.service.reports(after=mark, page="connect",
                                                   href=lambda h: "dropped-room" in h), [])
             self.assert_still_working(mark)

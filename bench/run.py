@@ -601,7 +601,7 @@ def machine():
         "commit": commit + (" (with uncommitted changes in the tree)" if dirty else ""),
         "program built": time.strftime("%Y-%m-%d %H:%M UTC",
                                        time.gmtime(config.PROGRAM.stat().st_mtime)),
-        "load average at the end": " ".join(pathlib.Path("/proc/loadavg").read_text().split()[:3]),
+        "load average when the run began": " ".join(pathlib.Path("/proc/loadavg").read_text().split()[:3]),
         "priority of the run": os.getpriority(os.PRIO_PROCESS, 0),
     }
 

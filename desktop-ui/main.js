@@ -7,18 +7,27 @@ const clock = document.querySelector("time");
 const date = document.getElementById("date");
 const browserButton = document.getElementById("browser");
 
+// Made once: building a locale formatter is the costly part of a tick.
+const timeFormat = new Intl.DateTimeFormat("uz-UZ", {
+  hour: "2-digit",
+  minute: "2-digit",
+  hour12: false,
+});
+const dateFormat = new Intl.DateTimeFormat("uz-UZ", {
+  weekday: "long",
+  day: "numeric",
+  month: "long",
+});
+
+// Text that has not changed is left alone, so most ticks cost no layout or paint.
+function show(element, text) {
+  if (element.textContent !== text) element.textContent = text;
+}
+
 function updateTime() {
   const now = new Date();
-  clock.textContent = now.toLocaleTimeString("uz-UZ", {
-    hour: "2-digit",
-    minute: "2-digit",
-    hour12: false,
-  });
-  date.textContent = now.toLocaleDateString("uz-UZ", {
-    weekday: "long",
-    day: "numeric",
-    month: "long",
-  });
+  show(clock, timeFormat.format(now));
+  show(date, dateFormat.format(now));
 }
 
 function refreshRoom() {

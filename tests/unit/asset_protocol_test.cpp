@@ -9,6 +9,7 @@
 
 #include "desktop-ui/launcher_assets.h"
 #include "shell/asset_protocol.h"
+#include "tests/unit/independent_sha256.h"
 
 namespace {
 
@@ -22,18 +23,7 @@ const std::string kPolicy =
     "default-src 'self'; connect-src veqipc:; img-src 'self' data:; style-src 'self'; "
     "script-src 'self'; object-src 'none'; base-uri 'none'";
 
-std::string sha256_base64(std::string_view bytes) {
-  const std::unique_ptr<GChecksum, decltype(&g_checksum_free)> checksum(
-      g_checksum_new(G_CHECKSUM_SHA256), &g_checksum_free);
-  g_checksum_update(checksum.get(), reinterpret_cast<const guchar*>(bytes.data()),
-                    static_cast<gssize>(bytes.size()));
-  std::array<guint8, 32> digest{};
-  gsize length = digest.size();
-  g_checksum_get_digest(checksum.get(), digest.data(), &length);
-  const std::unique_ptr<gchar, decltype(&g_free)> text(g_base64_encode(digest.data(), length),
-                                                       &g_free);
-  return text.get();
-}
+using veq::testing::sha256_base64;
 
 struct LauncherCase {
   const char* address;

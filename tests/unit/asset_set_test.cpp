@@ -13,6 +13,7 @@
 
 #include "desktop-ui/embedded_table.h"
 #include "desktop-ui/launcher_assets.h"
+#include "tests/unit/independent_sha256.h"
 
 namespace {
 
@@ -31,19 +32,7 @@ std::string served(std::string_view key) {
   return bytes ? std::string(*bytes) : std::string();
 }
 
-// Recomputed here with GLib, apart from the build's own hashing.
-std::string sha256_base64(std::string_view bytes) {
-  const std::unique_ptr<GChecksum, decltype(&g_checksum_free)> checksum(
-      g_checksum_new(G_CHECKSUM_SHA256), &g_checksum_free);
-  g_checksum_update(checksum.get(), reinterpret_cast<const guchar*>(bytes.data()),
-                    static_cast<gssize>(bytes.size()));
-  std::array<guint8, 32> digest{};
-  gsize length = digest.size();
-  g_checksum_get_digest(checksum.get(), digest.data(), &length);
-  const std::unique_ptr<gchar, decltype(&g_free)> text(g_base64_encode(digest.data(), length),
-                                                       &g_free);
-  return text.get();
-}
+using veq::testing::sha256_base64;
 
 std::uint32_t big_endian(std::string_view bytes, std::size_t at) {
   std::uint32_t value = 0;

@@ -137,6 +137,10 @@ class Desktop:
             "XDG_DATA_DIRS": "/usr/local/share:/usr/share", "XDG_CONFIG_DIRS": "/etc/xdg",
             "XDG_SESSION_TYPE": "x11",
         }
+        # The sanitizers' own settings, read by their runtimes when a sanitized build is tested.
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if name in os.environ:
+                self.env[name] = os.environ[name]
         self._start_x()
         self.x11 = X11(self.env)
         self._start_bus()

@@ -20,11 +20,13 @@ test: build
 	ctest --preset release -j $(JOBS) -L e2e --repeat until-pass:2
 	$(MAKE) test-debug
 
-# The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The unit tests and the end-to-end scenarios again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 test-debug: deps
 	cmake --preset debug
 	cmake --build --preset debug -j $(JOBS)
 	ctest --preset debug -j $(JOBS) -L unit
+	ctest --preset debug -j $(JOBS) -R '^e2e\.' --repeat until-pass:2
 
 package: build
 	cd build && cpack -G DEB

@@ -5,7 +5,7 @@ import os
 import signal
 import unittest
 
-from harness import DesktopTestCase, roads, wait_until
+from harness import DesktopTestCase, config, roads, wait_until
 
 ROUNDS = 4
 CALLS_PER_ROUND = 3000
@@ -113,7 +113,8 @@ class BridgeAbuseTest(DesktopTestCase):
         self.assertEqual(self.desktop.browser_urls(), [])
         self.assertTrue(self.program.running(), self.program.stderr())
         # Round 1 settles the allocator; the later rounds must not keep adding.
-        self.assertLess(sizes[ROUNDS] - sizes[2], 16 * 1024, f"RSS by round (KiB): {sizes}")
+        if not config.SANITIZED:  # resident size means nothing under AddressSanitizer
+            self.assertLess(sizes[ROUNDS] - sizes[2], 16 * 1024, f"RSS by round (KiB): {sizes}")
 
     def test_a_command_name_is_decided_on_as_the_page_wrote_it(self):
         # A name with a NUL must not be taken for the name before it.

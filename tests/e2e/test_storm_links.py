@@ -6,7 +6,7 @@ import os
 import subprocess
 import unittest
 
-from harness import DesktopTestCase, roads, wait_until
+from harness import DesktopTestCase, config, roads, wait_until
 
 APP_ID = "uz.veq.MeetDesktop"
 APP_PATH = "/uz/veq/MeetDesktop"
@@ -83,6 +83,7 @@ class LinkStormTest(DesktopTestCase):
             self.assertEqual(call.returncode, 0, err)
         self.assert_only_the_first_room(mark)
 
+    @unittest.skipIf(config.SANITIZED, "resident size means nothing under AddressSanitizer")
     def test_memory_comes_back_to_its_level_after_storms(self):
         self.open_call(storm_links(200))
         self.service.wait_report(page="meeting", event="load")

@@ -18,6 +18,9 @@ ALT_TLS_PORT = 8443
 # The build tree's desktop integration: share/applications and share/dbus-1/services.
 SHARE = pathlib.Path(os.environ.get("VEQ_E2E_SHARE", PROGRAM.parent / "share"))
 ARTIFACTS = pathlib.Path(os.environ.get("VEQ_E2E_ARTIFACTS", REPO / "build" / "e2e-artifacts"))
+# A program built with AddressSanitizer keeps freed memory in quarantine, so its resident size
+# says nothing about leaks: memory checks are made on the plain build only.
+SANITIZED = os.environ.get("VEQ_E2E_SANITIZED") == "1"
 
 # Xvfb's screen: big enough that a 940x620 window can be centred with room to spare.
 SCREEN_WIDTH, SCREEN_HEIGHT = 1920, 1080

@@ -79,8 +79,7 @@ void on_startup(GApplication*, gpointer data) {
   if (auto loaded = state.runtime->load_ui(); !loaded) state.failure = loaded.error().message;
 }
 
-int on_command_line(GApplication* application, GApplicationCommandLine* command_line,
-                    gpointer data) {
+int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer data) {
   auto& state = *static_cast<LoopState*>(data);
   if (state.failure) return 1;
   if (!g_application_command_line_get_is_remote(command_line)) {
@@ -92,7 +91,6 @@ int on_command_line(GApplication* application, GApplicationCommandLine* command_
   std::vector<std::string> arguments(argv.get(), argv.get() + argc);
   const char* directory = g_application_command_line_get_cwd(command_line);
   hand_over(state, std::move(arguments), directory ? directory : "");
-  (void)application;
   return 0;
 }
 

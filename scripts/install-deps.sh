@@ -16,7 +16,7 @@ packages=(
   xvfb openbox xdotool x11-utils x11-apps iproute2 util-linux openssl python3 python3-cryptography
   haskell-gtk-sni-tray-utils at-spi2-core wmctrl python3-gi gir1.2-glib-2.0 strace
   # packaging checks
-  appstream
+  appstream dpkg-dev binutils
   # launcher page tests in a real browser engine
   chromium
   # benchmarks: the screen probe's X libraries, a plain TLS client for the service floor

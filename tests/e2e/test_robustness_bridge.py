@@ -5,7 +5,7 @@ import os
 import signal
 import unittest
 
-from harness import DesktopTestCase, config, roads, wait_until
+from harness import DesktopTestCase, config, inspector, roads, wait_until
 
 ROUNDS = 4
 CALLS_PER_ROUND = 3000
@@ -52,6 +52,61 @@ HOSTILE = """
   if (round < %(rounds)d) location.replace('/hostile?round=' + (round + 1));
 })();
 """ % {"calls": CALLS_PER_ROUND, "rounds": ROUNDS}
+
+
+# Runs in the launcher, whose page may call open_meet: each hostile call must get the bridge's
+# or the command's own error, and none may navigate or open anything. Returns what it saw.
+LAUNCHER_CASES = """
+(async function () {
+  var deep = {}; var cursor = deep;
+  for (var i = 0; i < 2000; i++) { cursor.next = {}; cursor = cursor.next; }
+  var huge = 'x'.repeat(4 * 1024 * 1024);
+  var cases = [
+    ['open_meet', {action: huge, value: huge}],
+    ['open_meet', {action: 'join', value: huge}],
+    ['open_meet', {action: 'browser', value: huge}],
+    ['open_meet', deep],
+    ['open_meet', 12], ['open_meet', 'text'], ['open_meet', null], ['open_meet', [1, 2]],
+    ['open_meet', {action: 1, value: {}}], ['open_meet', {action: 'join'}],
+    ['open_meet', {action: 'join', value: 'not a code'}],
+    ['event:listen', {event: 7}],
+    ['no_such_command', {}], ['', {}], [huge, {}], ['open_meet\\u0000tail', {}],
+  ];
+  var out = [];
+  for (var c of cases) {
+    try {
+      var value = await veqBridge.invoke(c[0], c[1]);
+      out.push({command: c[0].slice(0, 40), outcome: 'resolved', value: String(value)});
+    } catch (e) {
+      var text = String(e);
+      out.push({command: c[0].slice(0, 40), outcome: 'rejected',
+                text: text.length > 200 ? text.slice(0, 200) + '...' + text.length : text});
+    }
+  }
+  return out;
+})()
+"""
+
+# Calls that each end in an error quickly, repeated in batches of a hundred.
+LAUNCHER_LOOP = """
+(async function () {
+  var cases = [['open_meet', {action: 'nowhere', value: ''}], ['open_meet', 12],
+               ['open_meet', {action: 'join', value: 'not a code'}], ['no_such_command', {}]];
+  var texts = {};
+  for (var k = 0; k < %d; k += 100) {
+    var batch = [];
+    for (var j = 0; j < 100; j++) {
+      var c = cases[(k + j) %% cases.length];
+      batch.push(veqBridge.invoke(c[0], c[1]).then(function () { return 'resolved'; },
+                                                   function (e) { return String(e); }));
+    }
+    for (var text of await Promise.all(batch)) texts[text] = (texts[text] || 0) + 1;
+  }
+  return texts;
+})()
+"""
+
+LOOP_CALLS = 10000
 
 
 def rss_kib(pid):
@@ -149,6 +204,63 @@ veqBridge.invoke('open_meet\\u0000tail', {action: 'join', value: 'abc-defg-hij'}
         self.assertTrue(self.program.running(),
                         f"status {self.program.proc.returncode}: {self.program.stderr()}")
         self.assertTrue(self.window.is_viewable())
+
+
+class LauncherBridgeAbuseTest(DesktopTestCase):
+    """Hostile calls from the one page whose calls reach the program's command."""
+
+    def setUp(self):
+        super().setUp()
+        port = inspector.free_port()
+        self.program = self.desktop.start_program(
+            env=dict(self.desktop.env, **inspector.environment(port)))
+        self.window = self.program.wait_window()
+        roads.wait_launcher(self.window)
+        self.page = inspector.PageInspector(port, "veqapp://localhost/")
+        self.addCleanup(self.page.close)
+
+    def test_hostile_calls_get_the_right_errors_and_change_nothing(self):
+        invalid = "invalid arguments for command open_meet: "
+        expected = [
+            ("open_meet", "Noma\u2019lum amal"),
+            ("open_meet", "Uchrashuv kodi yoki Meet havolasini tekshiring."),
+            ("open_meet", "Uchrashuv kodini tekshiring."),
+            ("open_meet", invalid + "missing required key action"),
+        ] + [("open_meet", invalid + "expected an object")] * 4 + [
+            ("open_meet", invalid + "action must be a string"),
+            ("open_meet", invalid + "missing required key value"),
+            ("open_meet", "Uchrashuv kodi yoki Meet havolasini tekshiring."),
+            ("event:listen", "invalid arguments for command event:listen: event must be a string"),
+            # Local pages pass the permission check with any name; no handler knows these.
+            ("no_such_command", "Command no_such_command not found"),
+            ("", "Command  not found"),
+            ("x" * 40, "Command " + "x" * 192 + "..." + str(4 * 1024 * 1024 + 18)),
+            ("open_meet\0tail", "Command open_meet\0tail not found"),
+        ]
+        mark = self.service.mark()
+        results = self.page.evaluate(LAUNCHER_CASES)
+        self.assertEqual([(r["command"], r["outcome"], r["text"]) for r in results],
+                         [(command, "rejected", text) for command, text in expected])
+
+        sizes = []
+        for _ in range(3):
+            texts = self.page.evaluate(LAUNCHER_LOOP % LOOP_CALLS)
+            self.assertEqual(texts, {
+                "Noma\u2019lum amal": LOOP_CALLS // 4,
+                invalid + "expected an object": LOOP_CALLS // 4,
+                "Uchrashuv kodi yoki Meet havolasini tekshiring.": LOOP_CALLS // 4,
+                "Command no_such_command not found": LOOP_CALLS // 4})
+            sizes.append(rss_kib(self.program.pid))
+
+        # Nothing was joined or opened, and the launcher is still there and working.
+        self.assertEqual(self.service.requests(after=mark), [])
+        self.assertEqual(self.desktop.browser_urls(), [])
+        self.assertTrue(self.program.running(), self.program.stderr())
+        roads.join_from_launcher(self.window, "abc-defg-hij")
+        self.service.wait_request(after=mark, path="/meeting/abc-defg-hij")
+        # The first loop settles the allocator; the later ones must not keep adding.
+        if not config.SANITIZED:  # resident size means nothing under AddressSanitizer
+            self.assertLess(sizes[-1] - sizes[0], 8 * 1024, f"RSS after each loop (KiB): {sizes}")
 
 
 if __name__ == "__main__":

@@ -57,43 +57,48 @@ class LinkStormTest(DesktopTestCase):
         self.assertTrue(self.program.running(), self.program.stderr())
         self.assertTrue(self.window.is_viewable())
 
-    def test_two_hundred_links_in_one_call(self):
-        mark = self.service.mark()
-        self.window.minimize()
-        self.window.wait_unmapped()
-        self.open_call(storm_links(200))
-        self.window.wait_viewable()
-        self.assert_only_the_first_room(mark)
-
-    def test_twenty_calls_of_ten_links_at_once(self):
-        mark = self.service.mark()
-        links = storm_links(200)
-        first, rest = links[:10], links[10:]
-        self.open_call(first)
-        # The other nineteen calls all at once, from as many clients.
+    def open_in_calls_of_ten(self, links):
+        """Every ten links in a call of their own, all the calls at once from as many clients."""
         array = lambda chunk: "[" + ",".join(repr(link) for link in chunk) + "]"
         calls = [subprocess.Popen(["gdbus", "call", "--session", "--dest", APP_ID,
                                    "--object-path", APP_PATH, "--method",
-                                   "org.freedesktop.Application.Open", array(rest[i:i + 10]), "{}"],
+                                   "org.freedesktop.Application.Open", array(links[i:i + 10]),
+                                   "{}"],
                                   env=self.desktop.env, stdout=subprocess.DEVNULL,
                                   stderr=subprocess.PIPE)
-                 for i in range(0, len(rest), 10)]
+                 for i in range(0, len(links), 10)]
         for call in calls:
-            _, err = call.communicate(timeout=60)
+            _, err = call.communicate(timeout=120)
             self.assertEqual(call.returncode, 0, err)
+
+    def test_a_thousand_links_in_one_call(self):
+        mark = self.service.mark()
+        self.window.minimize()
+        self.window.wait_unmapped()
+        self.open_call(storm_links(1000))
+        self.window.wait_viewable()
+        self.assert_only_the_first_room(mark)
+
+    def test_a_hundred_calls_of_ten_links(self):
+        mark = self.service.mark()
+        links = storm_links(1000)
+        # The call with the room link first; the other ninety-nine all at once after it.
+        self.open_call(links[:10])
+        self.open_in_calls_of_ten(links[10:])
         self.assert_only_the_first_room(mark)
 
     @unittest.skipIf(config.SANITIZED, "resident size means nothing under AddressSanitizer")
     def test_memory_comes_back_to_its_level_after_storms(self):
-        self.open_call(storm_links(200))
+        self.open_call(storm_links(1000))
         self.service.wait_report(page="meeting", event="load")
-        # Repeated storms of the same kind: one to settle, then several measured.
-        self.open_call(storm_links(200))
+        # One storm of each kind to settle, then several measured.
+        self.open_in_calls_of_ten(storm_links(1000))
         before = rss_kib(self.program.pid)
-        for _ in range(8):
-            self.open_call(storm_links(200))
+        for _ in range(3):
+            self.open_call(storm_links(1000))
+            self.open_in_calls_of_ten(storm_links(1000))
         after = rss_kib(self.program.pid)
-        # 1 600 links; a leak of even a few hundred bytes each would show.
+        # 6 000 links; a leak of even a few hundred bytes each would show.
         self.assertLess(after - before, 2048, f"RSS {before} KiB -> {after} KiB")
         self.assertTrue(self.program.running())
 

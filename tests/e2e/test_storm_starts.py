@@ -28,8 +28,8 @@ class StartStormTest(DesktopTestCase):
         self.assertEqual(len(self.desktop.x11.search("--all", "--onlyvisible", "--name",
                                                      "^VEQ Meet$")), 1)
 
-    def test_twenty_copies_started_at_once(self):
-        programs = [self.desktop.start_program(name=f"copy-{i}") for i in range(20)]
+    def test_fifty_copies_started_at_once(self):
+        programs = [self.desktop.start_program(name=f"copy-{i}") for i in range(50)]
         # Exactly one owns the name and keeps running; every other copy hands over and ends.
         owner = wait_until(lambda: bus_name_owner_pid(self.desktop), 60, "a copy to own the name")
         running = [p for p in programs if p.pid == owner]

@@ -1,0 +1,112 @@
+"""LeakSanitizer's report on a sanitized program, and which of its leaks are the program's own.
+
+GTK, WebKit, fontconfig and the like keep one-time allocations to the end, which LeakSanitizer
+reports too. A leak counts as the program's own when its allocation stack, read from the
+allocator outwards, reaches the program's code passing only through the C and C++ libraries, GLib, GObject
+and GIO (what the program allocates with, and whose results it owns) and through other libraries'
+public constructors ("..._new", "..._dup"). A stack that first passes through the inside of
+another library (a class initialiser, a font cache, a thread of the engine) is that
+library's business.
+"""
+import dataclasses
+import pathlib
+import re
+
+SUPPRESSIONS = pathlib.Path(__file__).resolve().parent.parent / "leak-suppressions.txt"
+_REPORT_PREFIX = "lsan"
+
+# Between the allocator and the code that asked for memory.
+_ALLOCATOR = re.compile(r"^(__interceptor_\w+|malloc|calloc|realloc|strdup|strndup|"
+                        r"operator new.*)$")
+_SANITIZER_RUNTIME = re.compile(r"/lib(asan|ubsan|lsan)\.so")
+# Libraries that allocate on their caller's behalf and hand the memory over.
+_CALLERS_BEHALF = re.compile(r"/lib(c|stdc\+\+|glib-2\.0|gobject-2\.0|gio-2\.0)\.so")
+_CONSTRUCTOR = re.compile(r"^\w+(_new|_new_\w+|_dup|_copy)$")
+_LEAK_HEAD = re.compile(r"^(Direct|Indirect) leak of (\d+) byte\(s\) in (\d+) object\(s\)")
+
+
+@dataclasses.dataclass
+class Frame:
+    module: str
+    function: str
+    source: str
+
+
+@dataclasses.dataclass
+class Leak:
+    direct: bool
+    size: int
+    objects: int
+    frames: list
+    text: str
+
+
+def environment(root):
+    """Sanitizer settings for a run whose leaks are to be read afterwards from root.
+
+    The stacks are unwound fully (the libraries have no frame pointers) and written one field
+    per column. Leaks do not change the exit status, so the test can tell a normal end from a
+    crash; any other error still aborts. Thread-local storage is not scanned: this glibc's
+    dynamic TLS blocks crash LeakSanitizer's tracer, and what only TLS holds is GLib's
+    per-thread caches (see the suppressions). GSlice hands out plain malloc blocks, so a
+    slice that is not freed is seen as such.
+    """
+    report = pathlib.Path(root) / _REPORT_PREFIX
+    return {
+        "ASAN_OPTIONS": ":".join([
+            "detect_leaks=1", "abort_on_error=1", "exitcode=0", f"log_path={report}",
+            "fast_unwind_on_malloc=0", "malloc_context_size=64",
+            "stack_trace_format='\"#%n|%m|%f|%S\"'"]),
+        "LSAN_OPTIONS": f"use_tls=0:suppressions={SUPPRESSIONS}:print_suppressions=0",
+        "G_SLICE": "always-malloc",
+    }
+
+
+def reports(root):
+    """The texts LeakSanitizer wrote under root, one per process that had something to say."""
+    return [path.read_text(errors="replace")
+            for path in sorted(pathlib.Path(root).glob(_REPORT_PREFIX + ".*"))]
+
+
+def parse(report):
+    leaks = []
+    for block in re.split(r"\n(?=(?:Direct|Indirect) leak of)", report):
+        head = _LEAK_HEAD.match(block)
+        if not head:
+            continue
+        frames = []
+        for line in block.splitlines()[1:]:
+            line = line.strip().strip('"')
+            if not line.startswith("#"):
+                break
+            _, module, function, source = line.split("|", 3)
+            frames.append(Frame(module, function, source))
+        leaks.append(Leak(head.group(1) == "Direct", int(head.group(2)), int(head.group(3)),
+                          frames, block.strip()))
+    return leaks
+
+
+def is_own(leak, program_dir):
+    """Whether the allocation was asked for by the code in program_dir (see the module's text)."""
+    program_dir = str(program_dir).rstrip("/") + "/"
+    for frame in leak.frames:
+        if _SANITIZER_RUNTIME.search(frame.module) or _ALLOCATOR.match(frame.function):
+            continue
+        if frame.module.startswith(program_dir):
+            return True
+        if _CALLERS_BEHALF.search(frame.module) or _CONSTRUCTOR.match(frame.function):
+            continue
+        return False
+    return False
+
+
+def own_leaks(root, program_dir):
+    return [leak for report in reports(root) for leak in parse(report)
+            if is_own(leak, program_dir)]
+
+
+def fatal_errors(root):
+    """Lines that say LeakSanitizer itself failed, so that its silence means nothing."""
+    return [line for report in reports(root) for line in report.splitlines()
+            if "LeakSanitizer has encountered a fatal error" in line
+            or line.startswith("Tracer caught signal")]

@@ -1,4 +1,5 @@
 """veqmeet: links handed over by the desktop (gio open, D-Bus activation)."""
+import pathlib
 import unittest
 
 from harness import DesktopTestCase, config, roads, wait_exit_of
@@ -106,6 +107,33 @@ class DeepLinkTest(DesktopTestCase):
         self.assertEqual(finish.data["href"],
                          f"https://{config.MEET_HOST}/desktop/finish#code=a%20b&state=x")
         self.assertTrue(finish.data["veqDesktop"])
+
+    def test_the_sign_in_code_is_written_nowhere(self):
+        program, window = self.start_on_launcher()
+        roads.open_link(self.desktop, "veqmeet://signin")
+        self.service.wait_report(page="connect")
+        secret = "c0de-5ecret-9f3a71"
+        roads.open_link(self.desktop, f"veqmeet://auth/callback?code={secret}")
+        self.service.wait_report(page="finish")
+        # Closing on a service page ends the program, after the engine has written what it keeps.
+        window.close()
+        self.assertEqual(program.wait_exit(), 0)
+        # Everything this session could write: its home and XDG folders, its runtime folder,
+        # the program's output, and the private /tmp and /dev/shm.
+        # As text, and as the UTF-16 that the engine's storage databases keep strings in.
+        forms = [secret.encode(), secret.encode("utf-16-le")]
+        found = []
+        for top in (pathlib.Path("/tmp"), pathlib.Path("/dev/shm")):
+            for path in top.rglob("*"):
+                try:
+                    if path.is_file() and not path.is_symlink():
+                        data = path.read_bytes()
+                        if any(form in data for form in forms):
+                            found.append(str(path))
+                except OSError:
+                    pass
+        self.assertTrue(str(self.desktop.home).startswith("/tmp/"), self.desktop.home)
+        self.assertEqual(found, [])
 
 
 if __name__ == "__main__":

@@ -1,5 +1,7 @@
 """veqmeet: links handed over by the desktop (gio open, D-Bus activation)."""
-import pathlib
+import os
+import secrets
+import stat
 import unittest
 
 from harness import DesktopTestCase, config, roads, wait_exit_of
@@ -112,26 +114,33 @@ class DeepLinkTest(DesktopTestCase):
         program, window = self.start_on_launcher()
         roads.open_link(self.desktop, "veqmeet://signin")
         self.service.wait_report(page="connect")
-        secret = "c0de-5ecret-9f3a71"
+        secret = "code-" + secrets.token_hex(12)
         roads.open_link(self.desktop, f"veqmeet://auth/callback?code={secret}")
         self.service.wait_report(page="finish")
         # Closing on a service page ends the program, after the engine has written what it keeps.
         window.close()
         self.assertEqual(program.wait_exit(), 0)
         # Everything this session could write: its home and XDG folders, its runtime folder,
-        # the program's output, and the private /tmp and /dev/shm.
+        # the program's output, and the private /tmp and /dev/shm; not the checkout (which may
+        # be under /tmp) nor the tests' own evidence.
         # As text, and as the UTF-16 that the engine's storage databases keep strings in.
         forms = [secret.encode(), secret.encode("utf-16-le")]
+        skipped = {str(config.REPO), str(config.ARTIFACTS)}
         found = []
-        for top in (pathlib.Path("/tmp"), pathlib.Path("/dev/shm")):
-            for path in top.rglob("*"):
-                try:
-                    if path.is_file() and not path.is_symlink():
-                        data = path.read_bytes()
-                        if any(form in data for form in forms):
-                            found.append(str(path))
-                except OSError:
-                    pass
+        for top in ("/tmp", "/dev/shm"):
+            for folder, subfolders, files in os.walk(top):
+                subfolders[:] = [d for d in subfolders if os.path.join(folder, d) not in skipped]
+                for name in files:
+                    path = os.path.join(folder, name)
+                    try:
+                        if not stat.S_ISREG(os.lstat(path).st_mode):  # sockets, pipes, links
+                            continue
+                        with open(path, "rb") as file:
+                            data = file.read()
+                    except OSError:  # gone meanwhile
+                        continue
+                    if any(form in data for form in forms):
+                        found.append(path)
         self.assertTrue(str(self.desktop.home).startswith("/tmp/"), self.desktop.home)
         self.assertEqual(found, [])
 

@@ -243,6 +243,16 @@ class Desktop:
         self.programs.append(program)
         return program
 
+    def start_sound_server(self):
+        """A PulseAudio server for this session with one microphone, a null source that records
+        silence, and a null speaker; programs find it at $XDG_RUNTIME_DIR/pulse/native."""
+        self._spawn(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                     "--use-pid-file=no", "--load=module-native-protocol-unix",
+                     "--load=module-null-source source_name=microphone",
+                     "--load=module-null-sink sink_name=speaker"], "pulseaudio.log")
+        wait_until(lambda: "microphone" in self.run("pactl", "list", "short", "sources").stdout,
+                   45, "the sound server's microphone")
+
     def install_program_integration(self):
         """Installs the build's desktop entry and D-Bus service file into this session, as a
         package install would (with the MIME cache that GIO reads to find scheme handlers)."""

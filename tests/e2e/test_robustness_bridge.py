@@ -191,8 +191,20 @@ veqBridge.invoke('open_meet\\u0000tail', {action: 'join', value: 'abc-defg-hij'}
         names = sorted({name for _, name in below})
         self.assertIn("bwrap", names, f"processes below the program: {names}")
 
+
+class SessionBusLossTest(DesktopTestCase):
+    """The bus carries the single-instance name, the links and the tray icon; losing it must
+    cost only those."""
+    tray_host = True
+
+    def setUp(self):
+        super().setUp()
+        self.program = self.desktop.start_program()
+        self.window = self.program.wait_window()
+
     def test_the_session_bus_going_away(self):
         roads.wait_launcher(self.window)
+        self.desktop.tray.wait_item()
         bus = next(p for p in self.desktop._procs if p.args[0] == "dbus-daemon")
         bus.kill()
         bus.wait(10)

@@ -21,7 +21,8 @@ class TrayHost:
             | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
 
     def close(self):
-        self.bus.close_sync(None)
+        if not self.bus.is_closed():  # a test may have ended the bus under it
+            self.bus.close_sync(None)
 
     def _call(self, dest, path, interface, method, args=None, reply=None):
         result = self.bus.call_sync(dest, path, interface, method, args,

@@ -4,9 +4,9 @@ tray's menu. None of the leaks it reports may be the program's own (see harness/
 import unittest
 
 from harness import DesktopTestCase, config, leaks, roads
+from harness.pages import SERVICE_BACKGROUND
 
 QUIT = "Chiqish"
-MEETING_BACKGROUND = (0xf4, 0xf7, 0xec)
 
 
 @unittest.skipUnless(config.SANITIZED, "LeakSanitizer comes with the sanitized build")
@@ -25,7 +25,7 @@ class LeakTest(DesktopTestCase):
             "addEventListener('click', () => history.back());"
         roads.join_from_launcher(window, "leak-room")
         self.service.wait_report(page="meeting", event="load")
-        window.wait_colour(MEETING_BACKGROUND)
+        window.wait_colour(SERVICE_BACKGROUND)
         window.click(window.geometry().width // 2, window.geometry().height // 2)
         roads.wait_launcher(window)
 

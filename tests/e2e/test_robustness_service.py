@@ -7,6 +7,7 @@ import unittest
 import urllib.parse
 
 from harness import DesktopTestCase, config, roads, wait_until
+from harness.pages import SERVICE_BACKGROUND
 
 # How long the slow service takes to answer.
 SLOW_SECONDS = 10
@@ -119,6 +120,11 @@ class ServiceFaultTest(DesktopTestCase):
             self.fault("dropping", only="dropped-room")
             mark = self.sign_in("dropped-room")
             self.service.wait_request(after=mark, path="/desktop/connect")
+            # The engine tries again a few times, then shows its error page in place of the
+            # service's page. A link that comes while it is still trying can be lost to that late
+            # error page or in the engine's network process; the program has passed it on.
+            wait_until(lambda: self.window.find_colour(SERVICE_BACKGROUND) is None, 60,
+                       "the engine's error page in place of the service's page")
             # Links are handled in order: once the next page loads, the dropped one is over.
             after = self.recover("after-dropping", keep_fault=True)
             self.assertEqual(self.service.reports(after=mark, page="connect",

@@ -2,17 +2,16 @@
 
 GTK, WebKit, fontconfig and the like keep one-time allocations to the end, which LeakSanitizer
 reports too. A leak counts as the program's own when its allocation stack, read from the
-allocator outwards, reaches the program's code passing only through the C and C++ libraries, GLib, GObject
-and GIO (what the program allocates with, and whose results it owns) and through other libraries'
-public constructors ("..._new", "..._dup"). A stack that first passes through the inside of
-another library (a class initialiser, a font cache, a thread of the engine) is that
-library's business.
+allocator outwards, reaches the program's code passing only through the C and C++ libraries,
+GLib, GObject and GIO (what the program allocates with, and whose results it owns) and through
+other libraries' public constructors ("..._new", "..._dup"). A stack that first passes through
+the inside of another library (a class initialiser, a font cache, a thread of the engine) is
+that library's business.
 """
 import dataclasses
 import pathlib
 import re
 
-SUPPRESSIONS = pathlib.Path(__file__).resolve().parent.parent / "leak-suppressions.txt"
 _REPORT_PREFIX = "lsan"
 
 # Between the allocator and the code that asked for memory.
@@ -46,18 +45,17 @@ def environment(root):
 
     The stacks are unwound fully (the libraries have no frame pointers) and written one field
     per column. Leaks do not change the exit status, so the test can tell a normal end from a
-    crash; any other error still aborts. Thread-local storage is not scanned: this glibc's
-    dynamic TLS blocks crash LeakSanitizer's tracer, and what only TLS holds is GLib's
-    per-thread caches (see the suppressions). GSlice hands out plain malloc blocks, so a
-    slice that is not freed is seen as such.
+    crash; any other error still aborts. `__tls_get_addr` is not intercepted: the runtime's
+    record of dynamic TLS blocks is wrong on this glibc and crashes LeakSanitizer's tracer;
+    static TLS and thread-specific data, where GLib keeps its per-thread records, are still
+    scanned. GSlice hands out plain malloc blocks, so a slice that is not freed is seen as such.
     """
     report = pathlib.Path(root) / _REPORT_PREFIX
     return {
         "ASAN_OPTIONS": ":".join([
-            "detect_leaks=1", "abort_on_error=1", "exitcode=0", f"log_path={report}",
-            "fast_unwind_on_malloc=0", "malloc_context_size=64",
+            "detect_leaks=1", "intercept_tls_get_addr=0", "abort_on_error=1", "exitcode=0",
+            f"log_path={report}", "fast_unwind_on_malloc=0", "malloc_context_size=64",
             "stack_trace_format='\"#%n|%m|%f|%S\"'"]),
-        "LSAN_OPTIONS": f"use_tls=0:suppressions={SUPPRESSIONS}:print_suppressions=0",
         "G_SLICE": "always-malloc",
     }
 

@@ -34,6 +34,10 @@ _PROBE = """<script>
 </script>"""
 
 
+# Every page's background, #f4f7ec: seeing it means a page of the service is on show.
+SERVICE_BACKGROUND = (0xf4, 0xf7, 0xec)
+
+
 def _document(page, title, body, script=""):
     probe = _PROBE % {"page": json.dumps(page)}
     tail = f"<script>\n{script}\n</script>" if script else ""

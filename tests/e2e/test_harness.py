@@ -5,7 +5,6 @@ import ssl
 import unittest
 import urllib.request
 
-import harness
 from harness import DesktopTestCase, config
 
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"

@@ -1,11 +1,9 @@
 """Hostile use of the page bridge from a service page, the engine's web-process sandbox, and
 the session bus going away under a running program."""
-import json
 import os
-import signal
 import unittest
 
-from harness import DesktopTestCase, config, inspector, roads, wait_until
+from harness import DesktopTestCase, TrayTestCase, config, inspector, roads, wait_until
 
 ROUNDS = 4
 CALLS_PER_ROUND = 3000
@@ -109,14 +107,6 @@ LAUNCHER_LOOP = """
 LOOP_CALLS = 10000
 
 
-def rss_kib(pid):
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    raise AssertionError(f"no VmRSS for {pid}")
-
-
 def descendants(pid):
     """(pid, command name) of every process below pid."""
     children = {}
@@ -153,7 +143,7 @@ class BridgeAbuseTest(DesktopTestCase):
         for round_ in range(1, ROUNDS + 1):
             report = self.service.wait_report(after=mark, event="hostile", round=round_,
                                               timeout=120)
-            sizes[round_] = rss_kib(self.program.pid)
+            sizes[round_] = self.program.resident_kib()
             with self.subTest(round=round_):
                 self.assertEqual(report.data["refused"], CALLS_PER_ROUND)
                 for result in report.data["results"]:
@@ -192,19 +182,11 @@ veqBridge.invoke('open_meet\\u0000tail', {action: 'join', value: 'abc-defg-hij'}
         self.assertIn("bwrap", names, f"processes below the program: {names}")
 
 
-class SessionBusLossTest(DesktopTestCase):
+class SessionBusLossTest(TrayTestCase):
     """The bus carries the single-instance name, the links and the tray icon; losing it must
     cost only those."""
-    tray_host = True
-
-    def setUp(self):
-        super().setUp()
-        self.program = self.desktop.start_program()
-        self.window = self.program.wait_window()
 
     def test_the_session_bus_going_away(self):
-        roads.wait_launcher(self.window)
-        self.desktop.tray.wait_item()
         bus = next(p for p in self.desktop._procs if p.args[0] == "dbus-daemon")
         bus.kill()
         bus.wait(10)
@@ -262,7 +244,7 @@ class LauncherBridgeAbuseTest(DesktopTestCase):
                 invalid + "expected an object": LOOP_CALLS // 4,
                 "Uchrashuv kodi yoki Meet havolasini tekshiring.": LOOP_CALLS // 4,
                 "Command no_such_command not found": LOOP_CALLS // 4})
-            sizes.append(rss_kib(self.program.pid))
+            sizes.append(self.program.resident_kib())
 
         # Nothing was joined or opened, and the launcher is still there and working.
         self.assertEqual(self.service.requests(after=mark), [])

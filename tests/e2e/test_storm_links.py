@@ -2,11 +2,10 @@
 in many. They are handled in order: the first is a room link, after which the window is in a
 meeting and every later link, room links included, only brings it forward, so the service sees
 that one room and nothing else. The program's memory comes back to its level afterwards."""
-import os
 import subprocess
 import unittest
 
-from harness import DesktopTestCase, config, roads, wait_until
+from harness import DesktopTestCase, config, roads
 
 APP_ID = "uz.veq.MeetDesktop"
 APP_PATH = "/uz/veq/MeetDesktop"
@@ -19,14 +18,6 @@ def storm_links(count, first="first-room"):
              "veqmeet://nowhere/{i}"]
     return [f"veqmeet://meeting/{first}"] + [kinds[i % len(kinds)].format(i=i)
                                               for i in range(1, count)]
-
-
-def rss_kib(pid):
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    raise AssertionError(f"no VmRSS for {pid}")
 
 
 class LinkStormTest(DesktopTestCase):
@@ -93,11 +84,11 @@ class LinkStormTest(DesktopTestCase):
         self.service.wait_report(page="meeting", event="load")
         # One storm of each kind to settle, then several measured.
         self.open_in_calls_of_ten(storm_links(1000))
-        before = rss_kib(self.program.pid)
+        before = self.program.resident_kib()
         for _ in range(3):
             self.open_call(storm_links(1000))
             self.open_in_calls_of_ten(storm_links(1000))
-        after = rss_kib(self.program.pid)
+        after = self.program.resident_kib()
         # 6 000 links; a leak of even a few hundred bytes each would show.
         self.assertLess(after - before, 2048, f"RSS {before} KiB -> {after} KiB")
         self.assertTrue(self.program.running())

@@ -1,27 +1,12 @@
 """The status-bar icon, its menu, and closing the window into it."""
 import unittest
 
-from harness import DesktopTestCase, roads
+from harness import DesktopTestCase, TrayTestCase, roads
 
 SHOW, QUIT = "Ko\u02bbrsatish", "Chiqish"
 
 
-class TrayTest(DesktopTestCase):
-    tray_host = True
-
-    def setUp(self):
-        super().setUp()
-        self.program = self.desktop.start_program()
-        self.window = self.program.wait_window()
-        self.item = self.desktop.tray.wait_item()
-        roads.wait_launcher(self.window)
-
-    def hide_by_closing(self):
-        self.window.close()
-        self.window.wait_unmapped()
-        self.assertTrue(self.window.exists())
-        self.assertTrue(self.program.running())
-
+class TrayTest(TrayTestCase):
     def test_icon_and_menu(self):
         self.assertEqual(self.item.property("Id"), "veq-meet-tray")
         tooltip = self.item.property("ToolTip")

@@ -1,26 +1,15 @@
 """The status-bar icon clicked with the pointer in the panel, as a person does."""
 import unittest
 
-from harness import DesktopTestCase, roads
+from harness import TrayTestCase
 from harness.panel import ItemCalls, Panel
 
 
-class TrayClicksTest(DesktopTestCase):
-    tray_host = True
-
+class TrayClicksTest(TrayTestCase):
     def setUp(self):
         super().setUp()
-        self.program = self.desktop.start_program()
-        self.window = self.program.wait_window()
-        self.item = self.desktop.tray.wait_item()
-        roads.wait_launcher(self.window)
         self.panel = Panel(self.desktop)
         self.panel.wait_icon()
-
-    def hide_by_closing(self):
-        self.window.close()
-        self.window.wait_unmapped()
-        self.assertTrue(self.program.running())
 
     def open_menu(self):
         self.panel.click_icon(button=3)

@@ -3,7 +3,7 @@ import re
 import sys
 import unittest
 
-from . import config
+from . import config, roads
 from .desktop import Desktop
 
 
@@ -60,3 +60,24 @@ class DesktopTestCase(unittest.TestCase):
             out.append(bus_log.read_text(errors="replace")[-4000:])
         (self.artifacts / "service.log").write_text(self.service.format_log() + "\n")
         sys.stderr.write("\n".join(out) + "\n")
+
+
+class TrayTestCase(DesktopTestCase):
+    """The program running on its launcher, with a status-bar host and its icon up:
+    self.program, self.window, self.item (the icon, as the host sees it)."""
+
+    tray_host = True
+
+    def setUp(self):
+        super().setUp()
+        self.program = self.desktop.start_program()
+        self.window = self.program.wait_window()
+        self.item = self.desktop.tray.wait_item()
+        roads.wait_launcher(self.window)
+
+    def hide_by_closing(self):
+        """Closes the window on the launcher, which hides it into the tray."""
+        self.window.close()
+        self.window.wait_unmapped()
+        self.assertTrue(self.window.exists())
+        self.assertTrue(self.program.running())

@@ -4,7 +4,6 @@ import os
 import pathlib
 import shlex
 import shutil
-import signal
 import subprocess
 import tempfile
 import textwrap
@@ -52,6 +51,14 @@ class Program:
 
     def running(self):
         return self.proc.poll() is None
+
+    def resident_kib(self):
+        """The program's resident memory now (VmRSS), in KiB."""
+        with open(f"/proc/{self.pid}/status") as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+        raise AssertionError(f"no VmRSS for {self.pid}")
 
     def wait_exit(self, timeout=45):
         """The exit status as subprocess gives it: negative for a signal."""

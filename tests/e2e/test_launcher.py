@@ -41,13 +41,17 @@ class LauncherTest(DesktopTestCase):
         for typed, path in JOINS:
             with self.subTest(typed=typed):
                 program, window = self.start()
-                mark = self.service.mark()
-                roads.join_from_launcher(window, typed)
-                request = self.service.wait_request(after=mark, path=path)
-                self.assertEqual((request.scheme, request.port, request.host, request.query),
-                                 ("https", 443, config.MEET_HOST, "client=desktop&join=1"))
-                window.close()
-                self.assertEqual(program.wait_exit(), 0)
+                try:
+                    mark = self.service.mark()
+                    roads.join_from_launcher(window, typed)
+                    request = self.service.wait_request(after=mark, path=path)
+                    self.assertEqual((request.scheme, request.port, request.host, request.query),
+                                     ("https", 443, config.MEET_HOST, "client=desktop&join=1"))
+                    window.close()
+                    self.assertEqual(program.wait_exit(), 0)
+                finally:
+                    # A case that failed must not leave its copy running for the next to join.
+                    program.stop()
 
     def test_refused_joins_show_a_message_and_stay(self):
         _, window = self.start()

@@ -150,6 +150,9 @@ class Desktop:
                 self.env[name] = os.environ[name]
         self._start_x()
         self.x11 = X11(self.env)
+        # Keys are pressed by xdotool, never held; on a loaded machine a release can come late
+        # enough for the server to repeat the key, and a typed address gains a letter.
+        self.x11.run("xset", "r", "off")
         self._start_bus()
         self._start_window_manager()
         self._install_browser_recorder()

@@ -43,12 +43,6 @@ class DeepLinkTest(DesktopTestCase):
         super().setUp()
         self.desktop.install_program_integration()
 
-    def start_on_launcher(self):
-        program = self.desktop.start_program()
-        window = program.wait_window()
-        roads.wait_launcher(window)
-        return program, window
-
     def test_a_link_starts_the_program_and_opens_the_room(self):
         roads.open_link(self.desktop, "veqmeet://meeting/abc-defg-hij")
         request = self.service.wait_request(path="/meeting/abc-defg-hij")

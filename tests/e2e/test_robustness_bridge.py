@@ -206,10 +206,8 @@ class LauncherBridgeAbuseTest(DesktopTestCase):
     def setUp(self):
         super().setUp()
         port = inspector.free_port()
-        self.program = self.desktop.start_program(
+        self.program, self.window = self.start_on_launcher(
             env=dict(self.desktop.env, **inspector.environment(port)))
-        self.window = self.program.wait_window()
-        roads.wait_launcher(self.window)
         self.page = inspector.PageInspector(port, "veqapp://localhost/")
         self.addCleanup(self.page.close)
 

@@ -36,9 +36,7 @@ class ServiceFaultTest(DesktopTestCase):
     def setUp(self):
         super().setUp()
         self.desktop.install_program_integration()
-        self.program = self.desktop.start_program()
-        self.window = self.program.wait_window()
-        roads.wait_launcher(self.window)
+        self.program, self.window = self.start_on_launcher()
         self._respond = self.service._respond
         self.release_slow = threading.Event()
         self.addCleanup(self.release_slow.set)

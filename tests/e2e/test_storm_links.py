@@ -5,7 +5,7 @@ that one room and nothing else. The program's memory comes back to its level aft
 import subprocess
 import unittest
 
-from harness import DesktopTestCase, config, roads
+from harness import DesktopTestCase, config
 
 APP_ID = "uz.veq.MeetDesktop"
 APP_PATH = "/uz/veq/MeetDesktop"
@@ -24,9 +24,7 @@ class LinkStormTest(DesktopTestCase):
     def setUp(self):
         super().setUp()
         self.desktop.install_program_integration()
-        self.program = self.desktop.start_program()
-        self.window = self.program.wait_window()
-        roads.wait_launcher(self.window)
+        self.program, self.window = self.start_on_launcher()
 
     def open_call(self, links):
         """One org.freedesktop.Application.Open call; it returns once the program has

@@ -24,6 +24,14 @@ class DesktopTestCase(unittest.TestCase):
         self.addCleanup(self._evidence_on_failure)
         self.service = self.desktop.service
 
+    def start_on_launcher(self, env=None):
+        """Starts the program (with env in place of the desktop's environment, if given) and
+        waits for its launcher to be drawn; returns the program and its window."""
+        program = self.desktop.start_program(env=env)
+        window = program.wait_window()
+        roads.wait_launcher(window)
+        return program, window
+
     def screenshot(self, name):
         return self.desktop.screenshot(self.artifacts / f"{name}.png")
 
@@ -70,10 +78,8 @@ class TrayTestCase(DesktopTestCase):
 
     def setUp(self):
         super().setUp()
-        self.program = self.desktop.start_program()
-        self.window = self.program.wait_window()
+        self.program, self.window = self.start_on_launcher()
         self.item = self.desktop.tray.wait_item()
-        roads.wait_launcher(self.window)
 
     def hide_by_closing(self):
         """Closes the window on the launcher, which hides it into the tray."""

@@ -15,9 +15,8 @@ class LeakTest(DesktopTestCase):
 
     def test_a_whole_session_leaks_nothing_of_its_own(self):
         self.desktop.install_program_integration()
-        program = self.desktop.start_program(
+        program, window = self.start_on_launcher(
             env=dict(self.desktop.env, **leaks.environment(self.desktop.root)))
-        window = program.wait_window()
         item = self.desktop.tray.wait_item()
 
         # Join; a click on the meeting page takes it back to the launcher.

@@ -196,12 +196,23 @@ class Desktop:
         wait_until(lambda: self.x11.root_property("_NET_SUPPORTING_WM_CHECK"), 45,
                    "openbox to manage the screen")
 
-    def _start_tray_host(self):
+    def _start_tray_host(self, attempts=3):
+        """The status-bar host. It sometimes dies while it starts (a D-Bus call of its own
+        answered with UnknownObject); that is the test tool's fault, so it is started again."""
         from .tray import TrayHost
-        self._spawn(["gtk-sni-tray-standalone", "--watcher", "--bottom", "--end", "--size", "32"],
-                    "tray.log")
         self.tray = TrayHost(self.env["DBUS_SESSION_BUS_ADDRESS"])
-        wait_until(self.tray.watcher_ready, 45, "the tray host's StatusNotifierWatcher")
+        for attempt in range(1, attempts + 1):
+            log = f"tray-{attempt}.log"
+            host = self._spawn(["gtk-sni-tray-standalone", "--watcher", "--bottom", "--end",
+                                "--size", "32"], log)
+            wait_until(lambda: self.tray.watcher_ready() or host.poll() is not None, 45,
+                       "the tray host's StatusNotifierWatcher")
+            if host.poll() is None:
+                return
+            if attempt == attempts:
+                tail = (self.root / log).read_text(errors="replace")[-3000:]
+                raise RuntimeError(f"the tray host ended with status {host.returncode} "
+                                   f"{attempts} times before it was ready; last:\n{tail}")
 
     def _install_browser_recorder(self):
         """The default browser is a script that writes down each address it is given."""

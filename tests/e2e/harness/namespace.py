@@ -104,6 +104,11 @@ def _build_world():
     _run("ip", "route", "add", "default", "dev", "lo")
     _private_tmp()
     _run("mount", "-t", "tmpfs", "-o", "mode=1777", "tmpfs", "/dev/shm")
+    # X servers write their compiled keymaps here under the display's number; every namespace
+    # numbers its displays from the start, so a shared folder lets parallel runs spoil each
+    # other's keymap ("XKB: Failed to compile keymap").
+    if pathlib.Path("/var/lib/xkb").is_dir():
+        _run("mount", "-t", "tmpfs", "-o", "mode=755", "tmpfs", "/var/lib/xkb")
     # No way to the machine's system bus either: its socket lives in this folder.
     if pathlib.Path("/run/dbus").is_dir():
         _run("mount", "-t", "tmpfs", "-o", "mode=755", "tmpfs", "/run/dbus")

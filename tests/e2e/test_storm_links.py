@@ -20,6 +20,13 @@ def storm_links(count, first="first-room"):
                                               for i in range(1, count)]
 
 
+def open_command(links):
+    """The gdbus command line of one org.freedesktop.Application.Open call with these links."""
+    array = "[" + ",".join(repr(link) for link in links) + "]"
+    return ["gdbus", "call", "--session", "--dest", APP_ID, "--object-path", APP_PATH,
+            "--method", "org.freedesktop.Application.Open", array, "{}"]
+
+
 class LinkStormTest(DesktopTestCase):
     def setUp(self):
         super().setUp()
@@ -29,10 +36,7 @@ class LinkStormTest(DesktopTestCase):
     def open_call(self, links):
         """One org.freedesktop.Application.Open call; it returns once the program has
         taken the links, which it handles on its main loop in the order of the calls."""
-        array = "[" + ",".join(repr(link) for link in links) + "]"
-        done = self.desktop.run("gdbus", "call", "--session", "--dest", APP_ID, "--object-path",
-                                APP_PATH, "--method", "org.freedesktop.Application.Open",
-                                array, "{}", timeout=60)
+        done = self.desktop.run(*open_command(links), timeout=60)
         self.assertEqual(done.returncode, 0, done.stderr)
 
     def assert_only_the_first_room(self, mark):
@@ -48,11 +52,7 @@ class LinkStormTest(DesktopTestCase):
 
     def open_in_calls_of_ten(self, links):
         """Every ten links in a call of their own, all the calls at once from as many clients."""
-        array = lambda chunk: "[" + ",".join(repr(link) for link in chunk) + "]"
-        calls = [subprocess.Popen(["gdbus", "call", "--session", "--dest", APP_ID,
-                                   "--object-path", APP_PATH, "--method",
-                                   "org.freedesktop.Application.Open", array(links[i:i + 10]),
-                                   "{}"],
+        calls = [subprocess.Popen(open_command(links[i:i + 10]),
                                   env=self.desktop.env, stdout=subprocess.DEVNULL,
                                   stderr=subprocess.PIPE)
                  for i in range(0, len(links), 10)]

@@ -45,12 +45,12 @@ class LeakTest(DesktopTestCase):
 
         item.choose(QUIT)
         self.assertEqual(program.wait_exit(timeout=300), 0, program.stderr())
-        for number, report in enumerate(leaks.reports(self.desktop.root), 1):
+        reports = leaks.reports(self.desktop.root)
+        for number, report in enumerate(reports, 1):
             (self.artifacts / f"leak-report-{number}.txt").write_text(report)
-        self.assertEqual(leaks.fatal_errors(self.desktop.root), [])
-        self.assertTrue(leaks.reports(self.desktop.root),
-                        "LeakSanitizer wrote no report: it did not run at the end")
-        own = leaks.own_leaks(self.desktop.root, config.PROGRAM.parent)
+        self.assertEqual(leaks.fatal_errors(reports), [])
+        self.assertTrue(reports, "LeakSanitizer wrote no report: it did not run at the end")
+        own = leaks.own_leaks(reports, config.PROGRAM.parent)
         self.assertEqual([], [leak.text for leak in own])
 
 

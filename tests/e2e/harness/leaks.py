@@ -21,21 +21,17 @@ _SANITIZER_RUNTIME = re.compile(r"/lib(asan|ubsan|lsan)\.so")
 # Libraries that allocate on their caller's behalf and hand the memory over.
 _CALLERS_BEHALF = re.compile(r"/lib(c|stdc\+\+|glib-2\.0|gobject-2\.0|gio-2\.0)\.so")
 _CONSTRUCTOR = re.compile(r"^\w+(_new|_new_\w+|_dup|_copy)$")
-_LEAK_HEAD = re.compile(r"^(Direct|Indirect) leak of (\d+) byte\(s\) in (\d+) object\(s\)")
+_LEAK_HEAD = re.compile(r"^(Direct|Indirect) leak of ")
 
 
 @dataclasses.dataclass
 class Frame:
     module: str
     function: str
-    source: str
 
 
 @dataclasses.dataclass
 class Leak:
-    direct: bool
-    size: int
-    objects: int
     frames: list
     text: str
 
@@ -69,18 +65,16 @@ def reports(root):
 def parse(report):
     leaks = []
     for block in re.split(r"\n(?=(?:Direct|Indirect) leak of)", report):
-        head = _LEAK_HEAD.match(block)
-        if not head:
+        if not _LEAK_HEAD.match(block):
             continue
         frames = []
         for line in block.splitlines()[1:]:
             line = line.strip().strip('"')
             if not line.startswith("#"):
                 break
-            _, module, function, source = line.split("|", 3)
-            frames.append(Frame(module, function, source))
-        leaks.append(Leak(head.group(1) == "Direct", int(head.group(2)), int(head.group(3)),
-                          frames, block.strip()))
+            _, module, function, _ = line.split("|", 3)
+            frames.append(Frame(module, function))
+        leaks.append(Leak(frames, block.strip()))
     return leaks
 
 
@@ -98,13 +92,14 @@ def is_own(leak, program_dir):
     return False
 
 
-def own_leaks(root, program_dir):
-    return [leak for report in reports(root) for leak in parse(report)
-            if is_own(leak, program_dir)]
+def own_leaks(texts, program_dir):
+    """The leaks in these reports that the code in program_dir asked for."""
+    return [leak for text in texts for leak in parse(text) if is_own(leak, program_dir)]
 
 
-def fatal_errors(root):
-    """Lines that say LeakSanitizer itself failed, so that its silence means nothing."""
-    return [line for report in reports(root) for line in report.splitlines()
+def fatal_errors(texts):
+    """Lines of these reports that say LeakSanitizer itself failed, so that its silence means
+    nothing."""
+    return [line for text in texts for line in text.splitlines()
             if "LeakSanitizer has encountered a fatal error" in line
             or line.startswith("Tracer caught signal")]

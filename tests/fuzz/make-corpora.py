@@ -12,7 +12,7 @@ import sys
 HERE = pathlib.Path(__file__).resolve().parent
 HOST = sys.argv[1] if len(sys.argv) > 1 else "meet.veq.uz"
 ORIGIN = "https://" + HOST
-URL_VECTORS = HERE.parents[2] / "shared" / "testdata" / "url" / "urltestdata.json"
+URL_VECTORS = HERE.parent / "url" / "data" / "urltestdata.json"
 LAUNCHER = "veqapp://localhost/"
 ROOM_LINK = ORIGIN + "/meeting/abc-defg-hij"
 

@@ -10,7 +10,7 @@
 
 namespace veq::url::testing {
 
-// Path of a file of the URL Standard's shared test vectors.
+// Path of a file of the web-platform-tests URL vectors kept in tests/url/data.
 std::string vector_path(const char* file_name);
 
 // A JSON test-vector file, read whole; error() says why when it could not be.

@@ -1,6 +1,8 @@
 // Entry of the window module: GTK 3 and WebKitGTK, loaded by the first copy only.
 #include <gtk/gtk.h>
 
+#include <string>
+
 #include "shell-gtk/glib_ptr.h"
 #include "shell-gtk/runtime.h"
 #include "shell-gtk/ui/web_context.h"
@@ -11,12 +13,18 @@ namespace veq::gtk {
 
 namespace {
 
+std::string variable(const char* name) {
+  const char* value = g_getenv(name);
+  return value ? value : "(unset)";
+}
+
 class GtkUiModule : public UiModule {
  public:
   shell::Status open_display() override {
     if (gtk_init_check(nullptr, nullptr)) return {};
-    const char* display = g_getenv("DISPLAY");
-    return shell::Error{std::string("cannot open display: ") + (display ? display : "")};
+    // GDK asks a Wayland compositor first and an X server next: name what each was.
+    return shell::Error{"cannot open display: WAYLAND_DISPLAY=" + variable("WAYLAND_DISPLAY") +
+                        ", DISPLAY=" + variable("DISPLAY")};
   }
 
   std::unique_ptr<shell::WindowBuilder> window_builder(std::shared_ptr<GtkRuntime> runtime,

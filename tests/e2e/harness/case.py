@@ -13,11 +13,13 @@ class DesktopTestCase(unittest.TestCase):
     maxDiff = None
     # Whether the desktop has a status-bar host (without one the program has no tray).
     tray_host = False
+    # The kind of session: Desktop runs X11; wayland.WaylandDesktop a Wayland compositor.
+    desktop_class = Desktop
 
     def setUp(self):
         self.artifacts = config.ARTIFACTS / re.sub(r"[^A-Za-z0-9_.-]+", "_", self.id())
         self.artifacts.mkdir(parents=True, exist_ok=True)
-        self.desktop = Desktop(self.id(), tray_host=self.tray_host)
+        self.desktop = self.desktop_class(self.id(), tray_host=self.tray_host)
         self.desktop.__enter__()
         self.addCleanup(self.desktop.close)
         # Added last so it runs first, while the desktop and the program still exist.
@@ -50,8 +52,11 @@ class DesktopTestCase(unittest.TestCase):
         out = [f"\n======== evidence for {self.id()} ========"]
         try:
             out.append(f"screenshot at failure: {self.screenshot('failure')}")
-        except Exception as e:  # the X server may be what failed
+        except Exception as e:  # the display server may be what failed
             out.append(f"no screenshot: {e}")
+        for name, text in self.desktop.session_logs():
+            out.append(f"--- {name} ---")
+            out.append(text or "(empty)")
         out.append("--- requests and reports, in order ---")
         out.append(self.service.format_log())
         browser = self.desktop.browser_urls()

@@ -1,5 +1,8 @@
 """A private desktop session: X server, window manager, session bus, user folders,
-a recording default browser and the stand-in service, all inside the namespace."""
+a recording default browser and the stand-in service, all inside the namespace.
+
+Desktop is the X11 session; a subclass brings another display server (wayland.py) and
+keeps the rest."""
 import os
 import pathlib
 import shlex
@@ -101,6 +104,8 @@ def wait_exit_of(pid, timeout=45):
 class Desktop:
     """Use as a context manager; everything it starts ends with it."""
 
+    session_type = "x11"
+
     def __init__(self, name="desktop", tray_host=False):
         self.world = namespace.world()
         self.name = name
@@ -142,17 +147,13 @@ class Desktop:
             "XDG_CONFIG_HOME": str(self.config_home), "XDG_DATA_HOME": str(self.data_home),
             "XDG_CACHE_HOME": str(self.cache_home), "XDG_RUNTIME_DIR": str(self.runtime_dir),
             "XDG_DATA_DIRS": "/usr/local/share:/usr/share", "XDG_CONFIG_DIRS": "/etc/xdg",
-            "XDG_SESSION_TYPE": "x11",
+            "XDG_SESSION_TYPE": self.session_type,
         }
         # The sanitizers' own settings, read by their runtimes when a sanitized build is tested.
         for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
             if name in os.environ:
                 self.env[name] = os.environ[name]
-        self._start_x()
-        self.x11 = X11(self.env)
-        # Keys are pressed by xdotool, never held; on a loaded machine a release can come late
-        # enough for the server to repeat the key, and a typed address gains a letter.
-        self.x11.run("xset", "r", "off")
+        self._start_display()
         self._start_bus()
         self._start_window_manager()
         self._install_browser_recorder()
@@ -167,6 +168,13 @@ class Desktop:
                                     stdout=stdout or out, stderr=out, **kw)
         self._procs.append(proc)
         return proc
+
+    def _start_display(self):
+        self._start_x()
+        self.x11 = X11(self.env)
+        # Keys are pressed by xdotool, never held; on a loaded machine a release can come late
+        # enough for the server to repeat the key, and a typed address gains a letter.
+        self.x11.run("xset", "r", "off")
 
     def _start_x(self):
         read_end, write_end = os.pipe()
@@ -246,6 +254,10 @@ class Desktop:
         for proc in reversed(self._procs):
             _stop(proc)
         self._procs = []
+
+    def session_logs(self):
+        """(name, text) of the display server's own logs, for the evidence of a failure."""
+        return []
 
     # -- what tests use ------------------------------------------------------------------
 

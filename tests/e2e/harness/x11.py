@@ -46,6 +46,30 @@ class X11:
         return tuple(int(v) for v in m.groups())
 
 
+def colour_box(width, height, data, rgb, tolerance=4, min_pixels=50):
+    """In RGB pixels (3 bytes each, rows top down): the bounding box (left, top, right, bottom)
+    of those within tolerance of rgb, or None when fewer than min_pixels have it."""
+    # Per channel, a byte string of 1 where the channel is close enough; their product
+    # marks the matching pixels. Byte-string operations keep this fast in pure Python.
+    mask = None
+    for channel, wanted in enumerate(rgb):
+        table = bytes(1 if abs(v - wanted) <= tolerance else 0 for v in range(256))
+        ok = int.from_bytes(data[channel::3].translate(table), "big")
+        mask = ok if mask is None else mask & ok
+    if mask.bit_count() < min_pixels:
+        return None
+    pixels = mask.to_bytes(width * height, "big")
+    first, last = pixels.find(1), pixels.rfind(1)
+    top, bottom = first // width, last // width
+    left, right = width, -1
+    for row in range(top, bottom + 1):
+        line = pixels[row * width:(row + 1) * width]
+        a = line.find(1)
+        if a >= 0:
+            left, right = min(left, a), max(right, line.rfind(1))
+    return left, top, right, bottom
+
+
 @dataclasses.dataclass
 class Geometry:
     x: int        # of the client area, relative to the root window
@@ -141,26 +165,7 @@ class Window:
     def find_colour(self, rgb, tolerance=4, min_pixels=50):
         """The bounding box (left, top, right, bottom) of the pixels within tolerance of rgb,
         or None when fewer than min_pixels have it."""
-        width, height, data = self.capture()
-        # Per channel, a byte string of 1 where the channel is close enough; their product
-        # marks the matching pixels. Byte-string operations keep this fast in pure Python.
-        mask = None
-        for channel, wanted in enumerate(rgb):
-            table = bytes(1 if abs(v - wanted) <= tolerance else 0 for v in range(256))
-            ok = int.from_bytes(data[channel::3].translate(table), "big")
-            mask = ok if mask is None else mask & ok
-        if mask.bit_count() < min_pixels:
-            return None
-        pixels = mask.to_bytes(width * height, "big")
-        first, last = pixels.find(1), pixels.rfind(1)
-        top, bottom = first // width, last // width
-        left, right = width, -1
-        for row in range(top, bottom + 1):
-            line = pixels[row * width:(row + 1) * width]
-            a = line.find(1)
-            if a >= 0:
-                left, right = min(left, a), max(right, line.rfind(1))
-        return left, top, right, bottom
+        return colour_box(*self.capture(), rgb, tolerance, min_pixels)
 
     def wait_colour(self, rgb, timeout=60, **kw):
         return wait_until(lambda: self.find_colour(rgb, **kw), timeout,

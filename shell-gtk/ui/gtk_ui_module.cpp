@@ -21,6 +21,11 @@ std::string variable(const char* name) {
 class GtkUiModule : public UiModule {
  public:
   shell::Status open_display() override {
+    // GTK names the window's app (the Wayland app id, the X11 class) after the program; a
+    // desktop finds the window's entry, its name and icon, by that name alone on Wayland.
+    if (GApplication* application = g_application_get_default()) {
+      g_set_prgname(g_application_get_application_id(application));
+    }
     if (gtk_init_check(nullptr, nullptr)) return {};
     // GDK asks a Wayland compositor first and an X server next: name what each was.
     return shell::Error{"cannot open display: WAYLAND_DISPLAY=" + variable("WAYLAND_DISPLAY") +

@@ -3,11 +3,12 @@ import json
 import signal
 import unittest
 
-from harness import PROGRAM_TITLE, roads, wait_exit_of
+from harness import PROGRAM_TITLE, config, roads, wait_exit_of
 from harness.wayland import WaylandTestCase
 
 MARKER = {"isDesktop": True, "isVeqShell": True}
 TRAY_UNAVAILABLE = "VEQ Meet: tray unavailable: "
+DESKTOP_ENTRY = config.SHARE / "applications" / "uz.veq.MeetDesktop.desktop"
 
 
 class WaylandTest(WaylandTestCase):
@@ -21,7 +22,10 @@ class WaylandTest(WaylandTestCase):
     def test_the_launcher_shows_a_link_opens_the_room_and_a_close_there_ends_it(self):
         self.assertNotIn("DISPLAY", self.desktop.env)
         program, window = self.start_on_launcher()
-        self.assertEqual([t.pid for t in self.desktop.toplevels(PROGRAM_TITLE)], [program.pid])
+        toplevels = self.desktop.toplevels(PROGRAM_TITLE)
+        self.assertEqual([t.pid for t in toplevels], [program.pid])
+        # A Wayland desktop finds the window's entry (its name and icon) by the app id alone.
+        self.assertEqual(toplevels[0].app_id, DESKTOP_ENTRY.stem)
         self.screenshot("launcher")
         # The launcher is compiled in: nothing has been asked of the service yet.
         self.assertEqual(self.service.entries(), [])

@@ -1,5 +1,7 @@
 #include "shell-gtk/ui/web_window.h"
 
+#include <gdk/gdkwayland.h>
+
 #include <string>
 
 #include "shell-gtk/activation_token.h"
@@ -253,7 +255,11 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
     }
     gtk_window_set_geometry_hints(window, nullptr, &geometry, static_cast<GdkWindowHints>(hints));
   }
-  if (entry_.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  // Only an X11 window manager takes a place from the client; a Wayland compositor places the
+  // window itself, and GTK would look for the pointer's monitor in vain.
+  if (entry_.center && !GDK_IS_WAYLAND_DISPLAY(gtk_widget_get_display(GTK_WIDGET(window)))) {
+    gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  }
   gtk_window_set_resizable(window, entry_.resizable);
   gtk_window_set_decorated(window, entry_.decorations);
   gtk_window_set_deletable(window, entry_.closable);

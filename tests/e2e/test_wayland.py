@@ -12,12 +12,16 @@ DESKTOP_ENTRY = config.SHARE / "applications" / "uz.veq.MeetDesktop.desktop"
 
 
 class WaylandTest(WaylandTestCase):
-    def assertOnlyExpectedLinesOfOurOwn(self, program):
+    def assertNoWarningsOfOurOwn(self, program):
         """The program's own lines on standard error: only the tray notice (this session has
-        no status-bar host); nothing about the display it runs on."""
-        ours = [line for line in program.stderr().splitlines() if line.startswith("VEQ Meet")]
+        no status-bar host); and no toolkit warning that a call of ours provokes."""
+        stderr = program.stderr()
+        ours = [line for line in stderr.splitlines() if line.startswith("VEQ Meet")]
         self.assertEqual([line for line in ours if not line.startswith(TRAY_UNAVAILABLE)], [],
-                         program.stderr())
+                         stderr)
+        # A placement asked of GTK (which only X11 honours) makes it look for the pointer's
+        # monitor, and the headless session has no pointer.
+        self.assertNotIn("gdk_seat_get_pointer", stderr)
 
     def test_the_launcher_shows_a_link_opens_the_room_and_a_close_there_ends_it(self):
         self.assertNotIn("DISPLAY", self.desktop.env)
@@ -42,7 +46,7 @@ class WaylandTest(WaylandTestCase):
         window.close()
         self.assertEqual(program.wait_exit(), 0, program.stderr())
         self.assertFalse(window.exists())
-        self.assertOnlyExpectedLinesOfOurOwn(program)
+        self.assertNoWarningsOfOurOwn(program)
 
     def test_a_link_starts_the_program_by_activation_and_a_close_ends_it(self):
         self.desktop.install_program_integration()
@@ -65,7 +69,7 @@ class WaylandTest(WaylandTestCase):
         self.assertEqual(second.wait_exit(), 0, second.stderr())
         self.assertTrue(first.running())
         self.assertEqual([t.pid for t in self.desktop.toplevels(PROGRAM_TITLE)], [first.pid])
-        self.assertOnlyExpectedLinesOfOurOwn(first)
+        self.assertNoWarningsOfOurOwn(first)
         self.assertEqual(second.stderr(), "")
 
     def test_without_a_compositor_it_names_the_display_it_looked_for_and_aborts(self):

@@ -70,7 +70,12 @@ class WaylandDesktop(Desktop):
         pass  # weston's desktop shell manages the windows
 
     def session_logs(self):
-        return [("compositor (weston)", self.weston_log.read_text(errors="replace")[-6000:])]
+        logs = [("compositor (weston)", self.weston_log.read_text(errors="replace")[-6000:])]
+        try:
+            logs.append(("compositor's scene graph", self.scene_graph()))
+        except Exception as e:  # the compositor may be what failed
+            logs.append(("compositor's scene graph", f"unavailable: {e}"))
+        return logs
 
     # -- what the compositor shows --------------------------------------------------------
 

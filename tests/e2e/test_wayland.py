@@ -4,7 +4,7 @@ import signal
 import unittest
 
 from harness import PROGRAM_TITLE, config, roads, wait_exit_of
-from harness.wayland import WaylandTestCase
+from harness.wayland import SeatlessWaylandDesktop, WaylandTestCase
 
 MARKER = {"isDesktop": True, "isVeqShell": True}
 TRAY_UNAVAILABLE = "VEQ Meet: tray unavailable: "
@@ -13,15 +13,13 @@ DESKTOP_ENTRY = config.SHARE / "applications" / "uz.veq.MeetDesktop.desktop"
 
 class WaylandTest(WaylandTestCase):
     def assertNoWarningsOfOurOwn(self, program):
-        """The program's own lines on standard error: only the tray notice (this session has
-        no status-bar host); and no toolkit warning that a call of ours provokes."""
+        """On standard error, of the program's own lines only the tray notice (this session
+        has no status-bar host), and no warning logged in its process at all."""
         stderr = program.stderr()
         ours = [line for line in stderr.splitlines() if line.startswith("VEQ Meet")]
         self.assertEqual([line for line in ours if not line.startswith(TRAY_UNAVAILABLE)], [],
                          stderr)
-        # A placement asked of GTK (which only X11 honours) makes it look for the pointer's
-        # monitor, and the headless session has no pointer.
-        self.assertNotIn("gdk_seat_get_pointer", stderr)
+        self.assertNotRegex(stderr, rf"(?m)^\(\S+:{program.pid}\): ", stderr)
 
     def test_the_launcher_shows_a_link_opens_the_room_and_a_close_there_ends_it(self):
         self.assertNotIn("DISPLAY", self.desktop.env)
@@ -80,6 +78,18 @@ class WaylandTest(WaylandTestCase):
                 if line.startswith("VEQ Meet ishga tushmadi: ")]
         self.assertEqual(len(ours), 1, program.stderr())
         self.assertIn("wayland-nobody", ours[0])
+
+
+class SeatlessTest(WaylandTestCase):
+    """A Wayland session with no pointer and no keyboard (a kiosk, a remote screen)."""
+
+    desktop_class = SeatlessWaylandDesktop
+
+    def test_the_launcher_shows_without_asking_for_the_pointer(self):
+        program, _ = self.start_on_launcher()
+        # GTK and WebKit warn by themselves that there is no keyboard; but a placement asked of
+        # GTK, which only X11 honours, would make it look for the pointer's monitor too.
+        self.assertNotIn("gdk_seat_get_pointer", program.stderr())
 
 
 if __name__ == "__main__":

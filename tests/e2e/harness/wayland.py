@@ -2,17 +2,19 @@
 
 The rest of the desktop (session bus, folders, recording browser, stand-in service) is the
 X11 desktop's. What the compositor shows is read from weston itself: its debug protocol's
-scene graph names each toplevel with its title and process, and its screenshooter captures
-the output (drawn in memory by the pixman renderer).
+scene graph names each toplevel with its title, process and place, and its screenshooter
+captures the output (drawn in memory by the pixman renderer).
 
-The headless backend has no seat: no pointer or keyboard reaches any window, so nothing
-here types or clicks. A close is asked for through the window's own title bar button,
-pressed over the accessibility bus (press_button.py).
+The headless backend has no seat of its own. weston's screen-share module, started with the
+compositor, connects to seat_server.py and makes its seat one of weston's: the test points
+and clicks there, and weston delivers that to its windows as from a real device.
+SeatlessWaylandDesktop leaves it out, for a session with no pointer or keyboard at all.
 """
 import dataclasses
 import pathlib
 import re
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -24,7 +26,11 @@ from .waiting import wait_until
 from .x11 import colour_box
 
 SOCKET = "wayland-0"
-_PRESS_BUTTON = pathlib.Path(__file__).with_name("press_button.py")
+_HERE = pathlib.Path(__file__).resolve().parent
+# The left pointer button's evdev code, as a seat reports it.
+BUTTON_LEFT = 272
+# The accessible name of GTK's title bar button that closes the window.
+CLOSE_BUTTON = "Close"
 # One view of the scene graph: "View 0 (role xdg_toplevel, PID 20644, surface ID 17,
 # top-level window 'VEQ Meet' of veq-meet, 0x...)" followed by "position: (7, 32) -> (999, 741)".
 _TOPLEVEL = re.compile(r"View \d+ \(role xdg_toplevel, PID (\d+), surface ID (\d+), "
@@ -47,27 +53,45 @@ class Toplevel:
 
 class WaylandDesktop(Desktop):
     session_type = "wayland"
+    with_seat = True
 
     def _start_display(self):
         self.weston_log = self.root / "weston.log"
         # --debug opens the debug protocol and the screenshooter to any client; --use-pixman
         # draws the output in memory so that there is something to capture; --idle-time=0
         # keeps the shell from locking the screen in a long run.
-        self._weston = self._spawn(
-            ["weston", "--backend=headless-backend.so", "--use-pixman",
-             f"--width={config.SCREEN_WIDTH}", f"--height={config.SCREEN_HEIGHT}",
-             f"--socket={SOCKET}", "--debug", "--no-config", "--idle-time=0"], "weston.log")
+        argv = ["weston", "--backend=headless-backend.so", "--use-pixman",
+                f"--width={config.SCREEN_WIDTH}", f"--height={config.SCREEN_HEIGHT}",
+                f"--socket={SOCKET}", "--debug", "--idle-time=0"]
+        seat_socket = self.root / "seat.sock"
+        if self.with_seat:
+            ini = self.root / "weston.ini"
+            ini.write_text(
+                "[core]\nmodules=screen-share.so\n\n[screen-share]\n"
+                f"command={sys.executable} {_HERE / 'seat_server.py'} {seat_socket} "
+                f"{config.SCREEN_WIDTH} {config.SCREEN_HEIGHT}\nstart-on-startup=true\n")
+            argv.append(f"--config={ini}")
+        else:
+            argv.append("--no-config")
+        self._weston = self._spawn(argv, "weston.log")
         self.env["WAYLAND_DISPLAY"] = SOCKET
         self.env["GDK_BACKEND"] = "wayland"
-        socket = self.runtime_dir / SOCKET
-        wait_until(lambda: socket.exists() or self._weston.poll() is not None, 45,
-                   "weston's socket")
+        ready = seat_socket if self.with_seat else self.runtime_dir / SOCKET
+        wait_until(lambda: ready.exists() or self._weston.poll() is not None, 45,
+                   "weston and its seat" if self.with_seat else "weston's socket")
         if self._weston.poll() is not None:
             raise RuntimeError(f"weston ended with status {self._weston.returncode}:\n"
                                + self.weston_log.read_text(errors="replace"))
+        self.seat = Seat(seat_socket) if self.with_seat else None
 
     def _start_window_manager(self):
         pass  # weston's desktop shell manages the windows
+
+    def close(self):
+        if getattr(self, "seat", None) is not None:
+            self.seat.close()
+            self.seat = None
+        super().close()
 
     def session_logs(self):
         logs = [("compositor (weston)", self.weston_log.read_text(errors="replace")[-6000:])]
@@ -125,23 +149,47 @@ class WaylandDesktop(Desktop):
             shutil.move(shots[0], path)
         return path
 
-    def press_button(self, pid, name):
-        """Presses the button called name in the windows of process pid; False when it has
-        none (yet)."""
-        done = subprocess.run([sys.executable, str(_PRESS_BUTTON), str(pid), name],
+    def button_box(self, pid, name):
+        """(x, y, width, height) of the button called name in a window of process pid,
+        relative to the window's surface; None while it has none."""
+        done = subprocess.run([sys.executable, str(_HERE / "button_box.py"), str(pid), name],
                               env=self.env, capture_output=True, text=True, timeout=60,
                               stdin=subprocess.DEVNULL)
         if done.returncode not in (0, 3):
-            raise RuntimeError(f"pressing {name!r} of process {pid} failed ({done.returncode}): "
+            raise RuntimeError(f"finding {name!r} of process {pid} failed ({done.returncode}): "
                                f"{done.stderr.strip()}")
-        return done.returncode == 0
+        box = tuple(int(v) for v in done.stdout.split()) if done.returncode == 0 else None
+        return box if box and box[2] > 0 and box[3] > 0 else None
+
+
+class Seat:
+    """The test's pointer in weston (seat_server.py)."""
+
+    def __init__(self, path):
+        self._socket = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self._socket.settimeout(30)
+        self._socket.connect(str(path))
+        self._lines = self._socket.makefile("rw")
+
+    def _command(self, line):
+        self._lines.write(line + "\n")
+        self._lines.flush()
+        answer = self._lines.readline().strip()
+        if answer != "ok":
+            raise RuntimeError(f"the seat refused {line!r}: {answer or 'no answer'}")
+
+    def click(self, x, y, button=BUTTON_LEFT):
+        self._command(f"motion {x} {y}")
+        self._command(f"button {button} 1")
+        self._command(f"button {button} 0")
+
+    def close(self):
+        self._lines.close()
+        self._socket.close()
 
 
 class WaylandWindow:
     """A program's toplevel under weston, found by process and title."""
-
-    # GTK's title bar button that closes the window (its accessible name).
-    CLOSE_BUTTON = "Close"
 
     def __init__(self, desktop, pid, title=PROGRAM_TITLE):
         self.desktop, self.pid, self.title = desktop, pid, title
@@ -182,11 +230,20 @@ class WaylandWindow:
         return wait_until(lambda: self.find_colour(rgb, **kw), timeout,
                           f"{self} to show the colour #{bytes(rgb).hex()}")
 
+    def click(self, x, y):
+        """Clicks at (x, y) of the window's surface with the seat's pointer."""
+        t = self.toplevel()
+        if t is None:
+            raise AssertionError(f"the compositor no longer knows {self}")
+        self.desktop.seat.click(t.left + x, t.top + y)
+
     def close(self, timeout=60):
-        """Presses the title bar's close button: the program gets the same close request as
-        from a pointer click there, and decides."""
-        wait_until(lambda: self.desktop.press_button(self.pid, self.CLOSE_BUTTON), timeout,
-                   f"the close button of {self} to be pressed")
+        """Clicks GTK's own title bar close button (a Wayland compositor draws no frame around
+        the window): the program gets the request a person's click gives it, and decides."""
+        x, y, width, height = wait_until(
+            lambda: self.desktop.button_box(self.pid, CLOSE_BUTTON), timeout,
+            f"the close button of {self}")
+        self.click(x + width // 2, y + height // 2)
 
     def wait_gone(self, timeout=45):
         wait_until(lambda: not self.exists(), timeout, f"the compositor to forget {self}")
@@ -203,3 +260,9 @@ class WaylandTestCase(DesktopTestCase):
         roads.wait_launcher(window)
         return program, window
 
+
+
+class SeatlessWaylandDesktop(WaylandDesktop):
+    """weston's headless backend as it is: no pointer and no keyboard."""
+
+    with_seat = False

@@ -1,12 +1,14 @@
-"""Presses a button of a running program through the accessibility bus, as a screen reader
-or a voice control tool does: the button's own "click" action, the same as a pointer click.
+"""Where a button of a running program is within its window, as the accessibility bus tells
+it (what a screen reader reads): under Wayland no program learns where a window is on the
+screen, but the compositor knows, and the two together say where to click.
 
 Run as a program in the desktop's environment (the accessibility bus is found through the
 session bus of the process that asks, so it cannot be the test process's):
 
-    python3 press_button.py PID NAME
+    python3 button_box.py PID NAME
 
-Exits 0 when the button was pressed, 3 when the program shows no such button (yet).
+Prints "X Y WIDTH HEIGHT" relative to the window's surface and exits 0, or exits 3 when the
+program shows no such button (yet).
 """
 import sys
 
@@ -47,7 +49,8 @@ def main(pid, name):
             continue
         button = _find_button(application, name)
         if button is not None:
-            button.do_action(0)
+            box = button.get_extents(Atspi.CoordType.WINDOW)
+            print(box.x, box.y, box.width, box.height)
             return 0
     return NOT_FOUND
 

@@ -68,12 +68,22 @@ void WebWindow::attach(GtkWindow* window, WebKitWebView* view) {
 }
 
 void WebWindow::emit_to_page(const std::string& event, const std::string& payload_json) {
-  if (!view_ || !subscriptions_.contains(event)) return;
-  webkit_web_view_send_message_to_page(
-      view_,
-      webkit_user_message_new(kBridgeEventMessage,
-                              g_variant_new("(ss)", event.c_str(), payload_json.c_str())),
-      nullptr, nullptr, nullptr);
+  if (!view_) return;
+  for (auto it = subscriptions_.lower_bound({event, 0});
+       it != subscriptions_.end() && it->first == event; ++it) {
+    webkit_web_view_send_message_to_page(
+        view_,
+        webkit_user_message_new(
+            kBridgeEventMessage,
+            g_variant_new("(tss)", it->second, event.c_str(), payload_json.c_str())),
+        nullptr, nullptr, nullptr);
+  }
+}
+
+void WebWindow::page_committed() {
+  subscriptions_.clear();
+  const char* address = view_ ? webkit_web_view_get_uri(view_) : nullptr;
+  committed_url_ = address ? url::Url::parse(address) : std::nullopt;
 }
 
 void WebWindow::detach() {
@@ -147,7 +157,7 @@ gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer da
 }
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-  if (event == WEBKIT_LOAD_COMMITTED) context_of(data).window->forget_subscriptions();
+  if (event == WEBKIT_LOAD_COMMITTED) context_of(data).window->page_committed();
 }
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {

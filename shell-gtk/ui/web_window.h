@@ -4,8 +4,10 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/setup.h"
@@ -34,10 +36,16 @@ class WebWindow : public shell::Window {
   void detach();
   GtkWindow* gtk_window() const { return window_; }
   WebKitWebView* web_view() const { return view_; }
-  // Application events the current document subscribed to; a new document starts with none.
-  void subscribe(std::string event) { subscriptions_.insert(std::move(event)); }
-  void forget_subscriptions() { subscriptions_.clear(); }
+  // Application events that documents of the page subscribed to, each document named by the
+  // token its web process gave it; a newly committed page starts with none.
+  void subscribe(guint64 document, std::string event) {
+    subscriptions_.emplace(std::move(event), document);
+  }
   void emit_to_page(const std::string& event, const std::string& payload_json);
+  // The address of the page the web view last committed, read when it committed: unlike the
+  // view's address, it does not change when a navigation merely starts.
+  const std::optional<url::Url>& committed_url() const { return committed_url_; }
+  void page_committed();
 
  private:
   template <class F>
@@ -46,7 +54,8 @@ class WebWindow : public shell::Window {
   std::string label_;
   GtkWindow* window_ = nullptr;  // null once the window is destroyed
   WebKitWebView* view_ = nullptr;
-  std::set<std::string> subscriptions_;
+  std::set<std::pair<std::string, guint64>> subscriptions_;
+  std::optional<url::Url> committed_url_;
 };
 
 class WebWindowBuilder : public shell::WindowBuilder {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell-gtk/ui/hand_off.h"
 #include "shell/setup.h"
 #include "shell/window.h"
 
@@ -66,6 +67,7 @@ class WebWindowBuilder : public shell::WindowBuilder {
   void add_init_script(std::string source) override;
   void on_navigation(shell::NavigationHook hook) override;
   void on_new_window(shell::NewWindowHook hook) override;
+  void hand_off(url::Url page, shell::HandOffHook hook) override;
   shell::Expected<std::shared_ptr<shell::Window>> build() override;
 
  private:
@@ -75,6 +77,7 @@ class WebWindowBuilder : public shell::WindowBuilder {
   std::vector<std::string> init_scripts_;
   shell::NavigationHook navigation_hook_;
   shell::NewWindowHook new_window_hook_;
+  HandOffs hand_offs_;
 };
 
 }  // namespace veq::gtk

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "shell-gtk/web-extension/hand_off_requests.h"
+
 namespace {
 
 constexpr const char* kInvokeMessage = "veq-bridge.invoke";
@@ -230,13 +232,16 @@ void forget_page(gpointer page_id, GObject*) {
 
 void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
   g_signal_connect(page, "user-message-received", G_CALLBACK(on_page_message), nullptr);
+  veq::web_process::stop_hand_off_requests(page);
   g_object_weak_ref(G_OBJECT(page), forget_page,
                     GSIZE_TO_POINTER(static_cast<gsize>(webkit_web_page_get_id(page))));
 }
 
 }  // namespace
 
-extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension) {
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
+    WebKitWebExtension* extension, const GVariant* user_data) {
+  veq::web_process::set_hand_off_pages(user_data);
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
                    G_CALLBACK(on_window_object_cleared), extension);
   g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);

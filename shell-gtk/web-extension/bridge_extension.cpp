@@ -56,6 +56,10 @@ struct BytesUnref {
   void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
 };
 using GBytesPtr = std::unique_ptr<GBytes, BytesUnref>;
+struct UriUnref {
+  void operator()(GUri* uri) const { g_uri_unref(uri); }
+};
+using GUriPtr = std::unique_ptr<GUri, UriUnref>;
 
 // What a document's bridge knows of it, fixed when the engine made its window object; owned by
 // the document's own send function, so it goes when the document's script heap lets go of it.
@@ -84,16 +88,10 @@ guint64 new_document_token() {
 
 // Scheme, host and port of an address; empty for one without a host (about:blank, data:).
 std::string origin_of(const char* address) {
-  if (!address) return {};
-  GUri* uri = g_uri_parse(address, G_URI_FLAGS_NONE, nullptr);
-  if (!uri) return {};
-  std::string origin;
-  if (g_uri_get_host(uri)) {
-    origin = std::string(g_uri_get_scheme(uri)) + "://" + g_uri_get_host(uri) + ":" +
-             std::to_string(g_uri_get_port(uri));
-  }
-  g_uri_unref(uri);
-  return origin;
+  GUriPtr uri(address ? g_uri_parse(address, G_URI_FLAGS_NONE, nullptr) : nullptr);
+  if (!uri || !g_uri_get_host(uri.get())) return {};
+  return std::string(g_uri_get_scheme(uri.get())) + "://" + g_uri_get_host(uri.get()) + ":" +
+         std::to_string(g_uri_get_port(uri.get()));
 }
 
 // Whether the calling document is still its frame's document: its window object is the

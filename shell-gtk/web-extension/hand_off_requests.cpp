@@ -5,6 +5,7 @@
 // main frame reaches the application, which hands that one off.
 #include "shell-gtk/web-extension/hand_off_requests.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,14 +48,14 @@ void set_hand_off_pages(const GVariant* data) {
   auto* pages = const_cast<GVariant*>(data);
   if (!pages || !g_variant_is_of_type(pages, G_VARIANT_TYPE("(sas)"))) return;
   const char* prefix = nullptr;
-  GVariantIter* addresses = nullptr;
-  g_variant_get(pages, "(&sas)", &prefix, &addresses);
+  GVariantIter* iter = nullptr;
+  g_variant_get(pages, "(&sas)", &prefix, &iter);
+  std::unique_ptr<GVariantIter, void (*)(GVariantIter*)> addresses(iter, g_variant_iter_free);
   hand_off_pages().stopped_prefix = prefix;
   const char* address = nullptr;
-  while (g_variant_iter_next(addresses, "&s", &address)) {
+  while (g_variant_iter_next(addresses.get(), "&s", &address)) {
     hand_off_pages().addresses.emplace_back(address);
   }
-  g_variant_iter_free(addresses);
 }
 
 void stop_hand_off_requests(WebKitWebPage* page) {

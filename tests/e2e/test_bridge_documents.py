@@ -1,9 +1,10 @@
 """A bridge call is judged by the document that made it: a service page leaving for the
-launcher cannot pass its last calls off as the launcher's."""
+launcher cannot pass its last calls off as the launcher's; events reach the document that
+subscribed to them."""
 import json
 import unittest
 
-from harness import DesktopTestCase, config, roads
+from harness import DesktopTestCase, config, inspector, roads, wait_until
 
 MEET = f"https://{config.MEET_HOST}"
 LAUNCHER = "veqapp://localhost/"
@@ -54,6 +55,51 @@ class LeavingPageTest(DesktopTestCase):
         self.desktop.wait_browser_url(control)
         self.assertEqual(self.desktop.browser_urls(), [control])
         self.assertEqual(self.service.reports(event="passed"), [])
+
+
+SUBSCRIBE = """(window.links = [], veqBridge.listen('deep-link://new-url',
+                                          function (e) { window.links.push(e.payload); }))"""
+
+
+class LauncherEventsTest(DesktopTestCase):
+    """Links reach the launcher document that subscribed to them (through the engine's remote
+    inspector, as the launcher itself does not subscribe)."""
+
+    def setUp(self):
+        super().setUp()
+        self.desktop.install_program_integration()
+        port = inspector.free_port()
+        self.program, self.window = self.start_on_launcher(
+            env=dict(self.desktop.env, **inspector.environment(port)))
+        self.page = inspector.PageInspector(port, LAUNCHER)
+        self.addCleanup(self.page.close)
+
+    def links_heard(self, want):
+        return wait_until(lambda: self.page.evaluate("window.links") == want, 30,
+                          f"the launcher to hear {want}")
+
+    def new_document_ready(self):
+        try:  # while the document changes, the inspector may answer with an error
+            return self.page.evaluate("window.links === undefined && document.readyState") \
+                == "complete"
+        except (RuntimeError, inspector.ScriptError):
+            return False
+
+    def test_a_new_document_hears_links_only_once_it_subscribed(self):
+        self.page.evaluate(SUBSCRIBE)
+        roads.open_link(self.desktop, "veqmeet://open/first")
+        self.links_heard([["veqmeet://open/first"]])
+
+        self.page.evaluate("(setTimeout(function () { location.reload(); }, 300), true)")
+        wait_until(self.new_document_ready, 30, "a new launcher document")
+        self.page.evaluate("(window.links = [], true)")
+        roads.open_link(self.desktop, "veqmeet://open/second")
+        # The program has the link (and has told its subscribers) before it answers with it.
+        wait_until(lambda: self.page.evaluate("veqBridge.invoke('deep-link:get_current')")
+                   == ["veqmeet://open/second"], 30, "the second link to arrive")
+        self.page.evaluate(SUBSCRIBE)
+        roads.open_link(self.desktop, "veqmeet://open/third")
+        self.links_heard([["veqmeet://open/third"]])
 
 
 if __name__ == "__main__":

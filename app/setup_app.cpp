@@ -1,5 +1,7 @@
 #include "app/setup_app.h"
 
+#include <memory>
+
 #include "app/desktop_marker_script.h"
 #include "app/tray.h"
 #include "navigation/deep_link_router.h"
@@ -16,9 +18,12 @@ shell::Status setup_app(shell::SetupContext& app) {
   if (!builder) return builder.error();
   (*builder)->add_init_script(std::string(DESKTOP_MARKER_SCRIPT));
   (*builder)->on_new_window(navigation::deny_new_window);
-  (*builder)->on_navigation([handle = app.handle()](const url::Url& target) {
-    return navigation::allow_navigation(handle, target);
-  });
+  (*builder)->on_navigation(navigation::allow_navigation);
+  (*builder)->hand_off(navigation::authorization_page(),
+                       [hand_off = std::make_shared<navigation::BrowserHandOff>(app.handle())](
+                           const url::Url& target) {
+                         (*hand_off)(target, navigation::BrowserHandOff::Clock::now());
+                       });
   auto window = (*builder)->build();
   if (!window) return window.error();
 

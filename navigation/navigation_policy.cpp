@@ -4,18 +4,26 @@
 #include "shell/local_pages.h"
 
 namespace veq::navigation {
+namespace {
 
-bool allow_navigation(shell::AppHandle app, const url::Url& target) {
+constexpr std::string_view kAuthorizationPath = "/desktop/authorize";
+constexpr auto kHandOffInterval = std::chrono::seconds(1);
+
+}  // namespace
+
+bool allow_navigation(const url::Url& target) {
   // The shell serves its pages on its own scheme only. It has no http(s) asset origin, so no
   // http(s) address counts as local: a local web server must not pass for the launcher.
   if (shell::is_local_asset_url(target)) return true;
-  if (!is_allowed_meet_url(target)) return false;
-  // The sign-in with an outside identity provider belongs in the user's browser.
-  if (target.path() == "/desktop/authorize") {
-    static_cast<void>(app.open_in_browser(target));
-    return false;
-  }
-  return true;
+  return is_allowed_meet_url(target) && target.path() != kAuthorizationPath;
+}
+
+url::Url authorization_page() { return meet_page_url(kAuthorizationPath); }
+
+void BrowserHandOff::operator()(const url::Url& target, Clock::time_point now) {
+  if (last_opened_ && now - *last_opened_ < kHandOffInterval) return;
+  last_opened_ = now;
+  static_cast<void>(app_.open_in_browser(target));
 }
 
 shell::NewWindowResponse deny_new_window(const url::Url& /*target*/,

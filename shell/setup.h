@@ -15,6 +15,7 @@
 namespace veq::shell {
 
 using NavigationHook = std::function<bool(const url::Url& target)>;
+using HandOffHook = std::function<void(const url::Url& target)>;
 using NewWindowHook =
     std::function<NewWindowResponse(const url::Url& target, const WindowFeatures& features)>;
 
@@ -24,8 +25,12 @@ class WindowBuilder {
   virtual ~WindowBuilder() = default;
   // Runs at the start of every document of the main frame, before the page's own scripts.
   virtual void add_init_script(std::string source) = 0;
-  // Asked for every main-frame navigation whose target parses as a URL.
+  // Asked for every navigation of the web view, its frames' included, whose target parses as a
+  // URL and is no hand-off page.
   virtual void on_navigation(NavigationHook hook) = 0;
+  // A page that the web view never loads, in any frame: a navigation of the window's own main
+  // frame to it, with any query or fragment, goes to the hook instead; a frame's goes nowhere.
+  virtual void hand_off(url::Url page, HandOffHook hook) = 0;
   virtual void on_new_window(NewWindowHook hook) = 0;
   virtual Expected<std::shared_ptr<Window>> build() = 0;
 };

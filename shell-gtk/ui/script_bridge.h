@@ -12,10 +12,12 @@ class GtkRuntime;
 class WebWindow;
 
 // Name of the message that the web-process side sends for every call of the page's bridge
-// object: parameters (page address as the engine reports it, command name as UTF-8 bytes, JSON
-// arguments); the reply is (ok, JSON result or error text as UTF-8 bytes).
+// object: parameters (the calling document's address as the engine recorded it, the document's
+// token, command name as UTF-8 bytes, JSON arguments); the reply is (ok, JSON result or error
+// text as UTF-8 bytes).
 inline constexpr const char* kBridgeInvokeMessage = "veq-bridge.invoke";
-// Sent to a page for an application event it subscribed to: (event name, JSON payload).
+// Sent to a page for an application event one of its documents subscribed to: (that document's
+// token, event name, JSON payload).
 inline constexpr const char* kBridgeEventMessage = "veq-bridge.event";
 
 // Decides and answers one bridge call; false when the message is not a bridge call.

@@ -70,12 +70,22 @@ void WebWindow::attach(GtkWindow* window, WebKitWebView* view) {
 }
 
 void WebWindow::emit_to_page(const std::string& event, const std::string& payload_json) {
-  if (!view_ || !subscriptions_.contains(event)) return;
-  webkit_web_view_send_message_to_page(
-      view_,
-      webkit_user_message_new(kBridgeEventMessage,
-                              g_variant_new("(ss)", event.c_str(), payload_json.c_str())),
-      nullptr, nullptr, nullptr);
+  if (!view_) return;
+  for (auto it = subscriptions_.lower_bound({event, 0});
+       it != subscriptions_.end() && it->first == event; ++it) {
+    webkit_web_view_send_message_to_page(
+        view_,
+        webkit_user_message_new(
+            kBridgeEventMessage,
+            g_variant_new("(tss)", it->second, event.c_str(), payload_json.c_str())),
+        nullptr, nullptr, nullptr);
+  }
+}
+
+void WebWindow::page_committed() {
+  subscriptions_.clear();
+  const char* address = view_ ? webkit_web_view_get_uri(view_) : nullptr;
+  committed_url_ = address ? url::Url::parse(address) : std::nullopt;
 }
 
 void WebWindow::detach() {
@@ -93,6 +103,7 @@ struct WindowContext {
   std::shared_ptr<WebWindow> window;
   shell::NavigationHook navigation_hook;
   shell::NewWindowHook new_window_hook;
+  HandOffs hand_offs;
 };
 
 WindowContext& context_of(gpointer data) { return *static_cast<WindowContext*>(data); }
@@ -107,6 +118,7 @@ std::string request_uri(WebKitNavigationPolicyDecision* decision) {
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                           WebKitPolicyDecisionType type, gpointer data) {
   auto& context = context_of(data);
+  if (decide_hand_off(context.hand_offs, decision, type)) return TRUE;
   // The engine asks this for frames inside a page as well and does not say which frame a
   // navigation is for, so the hook holds frames to the same addresses as the window.
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
@@ -149,7 +161,12 @@ gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer da
 }
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-  if (event == WEBKIT_LOAD_COMMITTED) context_of(data).window->forget_subscriptions();
+  if (event == WEBKIT_LOAD_COMMITTED) context_of(data).window->page_committed();
+}
+
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, const char* failing_uri, GError*,
+                        gpointer data) {
+  return take_stopped_hand_off(context_of(data).hand_offs, failing_uri);
 }
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
@@ -213,6 +230,10 @@ void WebWindowBuilder::on_navigation(shell::NavigationHook hook) {
   navigation_hook_ = std::move(hook);
 }
 
+void WebWindowBuilder::hand_off(url::Url page, shell::HandOffHook hook) {
+  hand_offs_.push_back(HandOff{std::move(page), std::move(hook)});
+}
+
 void WebWindowBuilder::on_new_window(shell::NewWindowHook hook) {
   new_window_hook_ = std::move(hook);
 }
@@ -230,6 +251,7 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
     webkit_user_script_unref(script);
   }
   auto settings = make_settings(entry_);
+  send_hand_off_pages(context_, hand_offs_);
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
                                             "user-content-manager", content.get(), "settings",
@@ -272,7 +294,7 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
   auto web_window = std::make_shared<WebWindow>(entry_.label);
   web_window->attach(window, view);
   auto* context = new WindowContext{runtime_, web_window, std::move(navigation_hook_),
-                                    std::move(new_window_hook_)};
+                                    std::move(new_window_hook_), std::move(hand_offs_)};
   // The context goes with the toplevel: freed when its destroy handler is disconnected.
   g_signal_connect_data(window, "destroy", G_CALLBACK(on_destroy), context, delete_context,
                         G_CONNECT_AFTER);
@@ -283,6 +305,7 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
   g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), context);
   g_signal_connect(view, "user-message-received", G_CALLBACK(on_user_message), context);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), context);
+  g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), context);
 
   g_application_hold(runtime_->application());
   runtime_->add_window(

@@ -4,10 +4,13 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "shell-gtk/ui/hand_off.h"
 #include "shell/setup.h"
 #include "shell/window.h"
 
@@ -34,10 +37,16 @@ class WebWindow : public shell::Window {
   void detach();
   GtkWindow* gtk_window() const { return window_; }
   WebKitWebView* web_view() const { return view_; }
-  // Application events the current document subscribed to; a new document starts with none.
-  void subscribe(std::string event) { subscriptions_.insert(std::move(event)); }
-  void forget_subscriptions() { subscriptions_.clear(); }
+  // Application events that documents of the page subscribed to, each document named by the
+  // token its web process gave it; a newly committed page starts with none.
+  void subscribe(guint64 document, std::string event) {
+    subscriptions_.emplace(std::move(event), document);
+  }
   void emit_to_page(const std::string& event, const std::string& payload_json);
+  // The address of the page the web view last committed, read when it committed: unlike the
+  // view's address, it does not change when a navigation merely starts.
+  const std::optional<url::Url>& committed_url() const { return committed_url_; }
+  void page_committed();
 
  private:
   template <class F>
@@ -46,7 +55,8 @@ class WebWindow : public shell::Window {
   std::string label_;
   GtkWindow* window_ = nullptr;  // null once the window is destroyed
   WebKitWebView* view_ = nullptr;
-  std::set<std::string> subscriptions_;
+  std::set<std::pair<std::string, guint64>> subscriptions_;
+  std::optional<url::Url> committed_url_;
 };
 
 class WebWindowBuilder : public shell::WindowBuilder {
@@ -57,6 +67,7 @@ class WebWindowBuilder : public shell::WindowBuilder {
   void add_init_script(std::string source) override;
   void on_navigation(shell::NavigationHook hook) override;
   void on_new_window(shell::NewWindowHook hook) override;
+  void hand_off(url::Url page, shell::HandOffHook hook) override;
   shell::Expected<std::shared_ptr<shell::Window>> build() override;
 
  private:
@@ -66,6 +77,7 @@ class WebWindowBuilder : public shell::WindowBuilder {
   std::vector<std::string> init_scripts_;
   shell::NavigationHook navigation_hook_;
   shell::NewWindowHook new_window_hook_;
+  HandOffs hand_offs_;
 };
 
 }  // namespace veq::gtk

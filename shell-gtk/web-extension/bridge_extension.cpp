@@ -1,6 +1,6 @@
 // Runs inside the engine's web processes. Gives every main-frame document the page's bridge
-// object and forwards its calls to the application together with the address of the frame
-// that made them, as the engine knows it.
+// object and forwards its calls to the application together with the address of the document
+// that made them, as the engine recorded it when it made the document's window object.
 #include <gmodule.h>
 #include <webkit2/webkit-web-extension.h>
 
@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+#include "shell-gtk/web-extension/hand_off_requests.h"
 
 namespace {
 
@@ -54,17 +56,53 @@ struct BytesUnref {
   void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
 };
 using GBytesPtr = std::unique_ptr<GBytes, BytesUnref>;
+struct UriUnref {
+  void operator()(GUri* uri) const { g_uri_unref(uri); }
+};
+using GUriPtr = std::unique_ptr<GUri, UriUnref>;
 
-struct FrameRef {
+// What a document's bridge knows of it, fixed when the engine made its window object; owned by
+// the document's own send function, so it goes when the document's script heap lets go of it.
+struct DocumentBridge {
   WebKitWebExtension* extension;
   guint64 page_id;
   GWeakRef frame;
+  std::string address;  // the frame's address when the document's window object was made
+  guint64 token;        // names the document to the application, for events it subscribes to
 };
 
-// The event dispatcher of each page's current main-frame document.
-std::unordered_map<guint64, Ref<JSCValue>>& dispatchers() {
-  static std::unordered_map<guint64, Ref<JSCValue>> by_page;
+// The current main-frame document of each page: its token and its event dispatcher. Replaced
+// when the next document comes, erased when the page goes.
+struct PageDocument {
+  guint64 token;
+  Ref<JSCValue> dispatcher;
+};
+std::unordered_map<guint64, PageDocument>& page_documents() {
+  static std::unordered_map<guint64, PageDocument> by_page;
   return by_page;
+}
+
+guint64 new_document_token() {
+  return (static_cast<guint64>(g_random_int()) << 32) | g_random_int();
+}
+
+// Scheme, host and port of an address; empty for one without a host (about:blank, data:).
+std::string origin_of(const char* address) {
+  GUriPtr uri(address ? g_uri_parse(address, G_URI_FLAGS_NONE, nullptr) : nullptr);
+  if (!uri || !g_uri_get_host(uri.get())) return {};
+  return std::string(g_uri_get_scheme(uri.get())) + "://" + g_uri_get_host(uri.get()) + ":" +
+         std::to_string(g_uri_get_port(uri.get()));
+}
+
+// Whether the calling document is still its frame's document: its window object is the
+// frame's current one, and the frame has not committed a load of another origin (a document's
+// unload handlers run after that, under the next address).
+bool still_shown(const DocumentBridge& document, WebKitFrame* frame) {
+  Ref<JSCContext> current(
+      webkit_frame_get_js_context_for_script_world(frame, webkit_script_world_get_default()));
+  const std::string origin = origin_of(document.address.c_str());
+  return current.get() == jsc_context_get_current() && !origin.empty() &&
+         origin == origin_of(webkit_frame_get_uri(frame));
 }
 
 struct PendingCall {
@@ -114,76 +152,94 @@ void on_reply(GObject* page, GAsyncResult* result, gpointer data) {
 
 void send(JSCValue* command, const char* arguments, JSCValue* resolve, JSCValue* reject,
           gpointer data) {
-  auto* ref = static_cast<FrameRef*>(data);
+  auto* document = static_cast<DocumentBridge*>(data);
   auto call =
       std::make_unique<PendingCall>(PendingCall{Ref<JSCValue>(JSC_VALUE(g_object_ref(resolve))),
                                                 Ref<JSCValue>(JSC_VALUE(g_object_ref(reject)))});
-  Ref<WebKitFrame> frame(static_cast<WebKitFrame*>(g_weak_ref_get(&ref->frame)));
-  WebKitWebPage* page = webkit_web_extension_get_page(ref->extension, ref->page_id);
-  const char* address = frame ? webkit_frame_get_uri(frame.get()) : nullptr;
-  if (!page || !address) {
-    settle(*call, false, "the calling page is gone");
+  Ref<WebKitFrame> frame(static_cast<WebKitFrame*>(g_weak_ref_get(&document->frame)));
+  WebKitWebPage* page = webkit_web_extension_get_page(document->extension, document->page_id);
+  if (!page || !frame || !still_shown(*document, frame.get())) {
+    settle(*call, false, "the calling document is no longer shown");
     return;
   }
   // The name goes as the page wrote it, NULs included, so it is decided on whole.
   GBytesPtr name(jsc_value_to_string_as_bytes(command));
   WebKitUserMessage* message = webkit_user_message_new(
       kInvokeMessage,
-      g_variant_new("(s@ays)", address,
+      g_variant_new("(st@ays)", document->address.c_str(), document->token,
                     g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, name.get(), TRUE),
                     arguments ? arguments : "null"));
   webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, call.release());
 }
 
-void free_frame_ref(gpointer data) {
-  auto* ref = static_cast<FrameRef*>(data);
-  g_weak_ref_clear(&ref->frame);
-  delete ref;
+void free_document_bridge(gpointer data) {
+  auto* document = static_cast<DocumentBridge*>(data);
+  g_weak_ref_clear(&document->frame);
+  delete document;
 }
 
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
                               gpointer extension) {
   if (!webkit_frame_is_main_frame(frame)) return;  // frames inside a page get no bridge
   Ref<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
-  auto* ref =
-      new FrameRef{static_cast<WebKitWebExtension*>(extension), webkit_web_page_get_id(page), {}};
-  g_weak_ref_init(&ref->frame, frame);
-  Ref<JSCValue> sender(jsc_value_new_function(context.get(), nullptr, G_CALLBACK(send), ref,
-                                              free_frame_ref, G_TYPE_NONE, 4, JSC_TYPE_VALUE,
+  // The frame already records the new document's address here; a document without one gets
+  // a bridge whose every call is refused.
+  const char* address = webkit_frame_get_uri(frame);
+  auto* document = new DocumentBridge{static_cast<WebKitWebExtension*>(extension),
+                                      webkit_web_page_get_id(page),
+                                      {},
+                                      address ? address : "",
+                                      new_document_token()};
+  g_weak_ref_init(&document->frame, frame);
+  const guint64 token = document->token;
+  Ref<JSCValue> sender(jsc_value_new_function(context.get(), nullptr, G_CALLBACK(send), document,
+                                              free_document_bridge, G_TYPE_NONE, 4, JSC_TYPE_VALUE,
                                               G_TYPE_STRING, JSC_TYPE_VALUE, JSC_TYPE_VALUE));
   Ref<JSCValue> installer(jsc_context_evaluate(context.get(), kInstaller, -1));
   Ref<JSCValue> dispatcher(
       jsc_value_function_call(installer.get(), JSC_TYPE_VALUE, sender.get(), G_TYPE_NONE));
+  // The page's previous document is gone or cached; either way it hears no more events.
   if (dispatcher && jsc_value_is_function(dispatcher.get())) {
-    dispatchers()[webkit_web_page_get_id(page)] = std::move(dispatcher);
+    page_documents()[webkit_web_page_get_id(page)] = PageDocument{token, std::move(dispatcher)};
+  } else {
+    page_documents().erase(webkit_web_page_get_id(page));
   }
 }
 
+// Events go to the document that subscribed, named by its token, and to no later one.
 gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
   if (g_strcmp0(webkit_user_message_get_name(message), kEventMessage) != 0) return FALSE;
   GVariant* parameters = webkit_user_message_get_parameters(message);
-  auto found = dispatchers().find(webkit_web_page_get_id(page));
-  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ss)")) ||
-      found == dispatchers().end()) {
-    return TRUE;
-  }
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(tss)"))) return TRUE;
+  guint64 token = 0;
   const char* event = nullptr;
   const char* payload = nullptr;
-  g_variant_get(parameters, "(&s&s)", &event, &payload);
-  JSCValue* dispatcher = found->second.get();
+  g_variant_get(parameters, "(t&s&s)", &token, &event, &payload);
+  auto found = page_documents().find(webkit_web_page_get_id(page));
+  if (found == page_documents().end() || found->second.token != token) return TRUE;
+  JSCValue* dispatcher = found->second.dispatcher.get();
   Ref<JSCValue> value(jsc_value_new_from_json(jsc_value_get_context(dispatcher), payload));
   Ref<JSCValue>(jsc_value_function_call(dispatcher, G_TYPE_STRING, event, JSC_TYPE_VALUE,
                                         value.get(), G_TYPE_NONE));
   return TRUE;
 }
 
+void forget_page(gpointer page_id, GObject*) {
+  page_documents().erase(static_cast<guint64>(GPOINTER_TO_SIZE(page_id)));
+}
+
 void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
   g_signal_connect(page, "user-message-received", G_CALLBACK(on_page_message), nullptr);
+  veq::web_process::stop_hand_off_requests(page);
+  g_object_weak_ref(G_OBJECT(page), forget_page,
+                    GSIZE_TO_POINTER(static_cast<gsize>(webkit_web_page_get_id(page))));
 }
 
 }  // namespace
 
-extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension) {
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
+    WebKitWebExtension* extension, const GVariant* user_data) {
+  veq::web_process::set_hand_off_pages(user_data);
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
                    G_CALLBACK(on_window_object_cleared), extension);
   g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);

@@ -72,6 +72,51 @@ setTimeout(function () {{ veqReport({{event: 'stayed', step: {step}}});
                     self.assertTrue(stayed, "the page did not stay")
         self.assertEqual(self.desktop.browser_urls(), [AUTHORIZE])
 
+    def test_frames_navigating_to_the_authorization_page_open_nothing(self):
+        # Added while the page loads, so its load event waits for the three; then the page
+        # navigates there itself.
+        self.service.page_scripts["/auth-frames"] = """
+for (var i = 0; i < 3; i++) {
+  var frame = document.createElement('iframe');
+  frame.src = '/desktop/authorize?frame=' + i;
+  document.body.appendChild(frame);
+}
+addEventListener('load', function () {
+  veqReport({event: 'frames-settled'});
+  location.href = %s;
+});
+""" % json.dumps(AUTHORIZE)
+        roads.open_service_page(self.window, self.service, "/auth-frames")
+        self.service.wait_report(event="frames-settled")
+        # Then the page's own navigation there: the one thing the browser receives.
+        self.desktop.wait_browser_url(AUTHORIZE)
+        self.assertEqual(self.desktop.browser_urls(), [AUTHORIZE])
+        self.assertEqual(self.service.requests(path="/desktop/authorize"), [])
+
+    def test_a_page_navigating_to_the_authorization_page_in_a_loop_opens_the_browser_once_a_second(self):
+        self.service.page_scripts["/auth-loop"] = """
+var start = Date.now(), n = 0;
+var timer = setInterval(function () {
+  var ms = Date.now() - start;
+  if (ms > 3000) {
+    clearInterval(timer);
+    veqReport({event: 'loop-done', ms: ms, tries: n});
+    location.href = '/dashboard?after=loop';
+    return;
+  }
+  location.href = '/desktop/authorize?n=' + (n++);
+}, 20);
+"""
+        roads.open_service_page(self.window, self.service, "/auth-loop")
+        done = self.service.wait_report(event="loop-done")
+        self.service.wait_request(path="/dashboard", query="after=loop")
+        opened = self.desktop.browser_urls()
+        self.assertGreater(done.data["tries"], 50)
+        self.assertGreaterEqual(len(opened), 1, "the first navigation was not handed over")
+        self.assertLessEqual(len(opened), done.data["ms"] // 1000 + 1, opened[:6])
+        self.assertTrue(all(url.startswith(f"{MEET}/desktop/authorize?n=") for url in opened))
+        self.assertEqual(self.service.requests(path="/desktop/authorize"), [])
+
     def test_new_windows_are_refused(self):
         self.service.page_scripts["/popups"] = """
 document.getElementById('open').addEventListener('click', function () {

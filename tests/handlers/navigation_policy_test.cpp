@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/hand_off_pages.h"
 #include "tests/handlers/test_addresses.h"
 #include "tests/support/fake_runtime.h"
 
@@ -21,10 +22,10 @@ using testing::room;
 struct NavigationCase {
   std::string target;
   bool loaded;
-  bool opened_in_browser;
+  bool authorization;  // the authorization page with some query or fragment
 };
 
-TEST(AllowNavigation, LoadsOnlyOurPagesAndTheServiceAndSendsAuthorizationToTheBrowser) {
+TEST(AllowNavigation, LoadsOnlyOurPagesAndTheServiceButNeverTheAuthorizationPage) {
   const std::string authorize = kOrigin + "/desktop/authorize";
   const std::vector<NavigationCase> cases = {
       {"veqapp://localhost/", true, false},
@@ -51,26 +52,46 @@ TEST(AllowNavigation, LoadsOnlyOurPagesAndTheServiceAndSendsAuthorizationToTheBr
       {kOrigin + "/Desktop/Authorize", true, false},
       {kOrigin + "/desktop/AUTHORIZE", true, false},
       {"http://" + kHost + "/desktop/authorize", false, false},
+      {"https://" + kHost + ":8443/desktop/authorize", false, false},
+      {"https://user@" + kHost + "/desktop/authorize", false, false},
       {"https://" + kHost + ":8443/", false, false},
       {"https://user@" + kHost + "/", false, false},
       {"https://meet.example.com/", false, false},
       {"about:blank", false, false},
       {"data:text/html,hello", false, false},
   };
-  for (const auto& [target, loaded, opened] : cases) {
+  for (const auto& [target, loaded, authorization] : cases) {
     SCOPED_TRACE(target);
-    const auto runtime = std::make_shared<FakeRuntime>();
     const auto address = parse_url(target);
-    EXPECT_EQ(allow_navigation(runtime->handle(), address), loaded);
-    EXPECT_EQ(runtime->browser_opens(),
-              opened ? std::vector<url::Url>{address} : std::vector<url::Url>{});
+    EXPECT_EQ(allow_navigation(address), loaded);
+    // The window hands off exactly the page with any query or fragment.
+    EXPECT_EQ(shell::is_hand_off_target(authorization_page(), address), authorization);
   }
 }
 
-TEST(AllowNavigation, KeepsTheAuthorizationPageOutWhenTheBrowserFails) {
+TEST(BrowserHandOff, OpensTheBrowserAtMostOnceASecond) {
+  const auto runtime = std::make_shared<FakeRuntime>();
+  BrowserHandOff hand_off(runtime->handle());
+  const auto at = [](int ms) {
+    return BrowserHandOff::Clock::time_point(std::chrono::milliseconds(100000 + ms));
+  };
+  const auto page = [](int n) {
+    return parse_url(kOrigin + "/desktop/authorize?n=" + std::to_string(n));
+  };
+  for (const int ms : {0, 1, 500, 999, 1000, 1500, 1999, 2000, 5000, 5001}) {
+    hand_off(page(ms), at(ms));
+  }
+  EXPECT_EQ(runtime->browser_opens(),
+            (std::vector<url::Url>{page(0), page(1000), page(2000), page(5000)}));
+}
+
+TEST(BrowserHandOff, AFailedOpenStillCountsForTheSecond) {
   const auto runtime = std::make_shared<FakeRuntime>();
   runtime->fail_browser("no URL opener");
-  EXPECT_FALSE(allow_navigation(runtime->handle(), parse_url(kOrigin + "/desktop/authorize")));
+  BrowserHandOff hand_off(runtime->handle());
+  const BrowserHandOff::Clock::time_point start(std::chrono::seconds(100));
+  hand_off(authorization_page(), start);
+  hand_off(authorization_page(), start + std::chrono::milliseconds(10));
   EXPECT_EQ(runtime->browser_opens().size(), 1u);
 }
 

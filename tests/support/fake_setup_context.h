@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/setup.h"
@@ -16,6 +17,7 @@ struct WindowRecipe {
   std::vector<std::string> init_scripts;
   shell::NavigationHook navigation_hook;
   shell::NewWindowHook new_window_hook;
+  std::vector<std::pair<url::Url, shell::HandOffHook>> hand_offs;
   bool built = false;
 };
 

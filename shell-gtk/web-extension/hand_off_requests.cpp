@@ -1,0 +1,65 @@
+// The application never lets the web view load a hand-off page; the navigation question it is
+// asked does not say which frame a navigation is for, so it lets such navigations go on to their
+// request, and this stops them here, before anything is sent. The stopped request's address
+// gets a prefix of a scheme nobody serves: the load fails at once, and only a failure of the
+// main frame reaches the application, which hands that one off.
+#include "shell-gtk/web-extension/hand_off_requests.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veq::web_process {
+namespace {
+
+struct HandOffPages {
+  std::string stopped_prefix;
+  std::vector<std::string> addresses;
+};
+
+HandOffPages& hand_off_pages() {
+  static HandOffPages pages;
+  return pages;
+}
+
+// The engine serialises request addresses as the application's parser does, so a hand-off
+// page with any query or fragment is its address followed by "?" or "#".
+bool is_hand_off_address(std::string_view address) {
+  const auto bare = address.substr(0, address.find_first_of("?#"));
+  for (const auto& page : hand_off_pages().addresses) {
+    if (bare == page) return true;
+  }
+  return false;
+}
+
+gboolean on_send_request(WebKitWebPage*, WebKitURIRequest* request, WebKitURIResponse*, gpointer) {
+  const char* address = webkit_uri_request_get_uri(request);
+  if (address && is_hand_off_address(address)) {
+    const std::string stopped = hand_off_pages().stopped_prefix + address;
+    webkit_uri_request_set_uri(request, stopped.c_str());
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+void set_hand_off_pages(const GVariant* data) {
+  auto* pages = const_cast<GVariant*>(data);
+  if (!pages || !g_variant_is_of_type(pages, G_VARIANT_TYPE("(sas)"))) return;
+  const char* prefix = nullptr;
+  GVariantIter* iter = nullptr;
+  g_variant_get(pages, "(&sas)", &prefix, &iter);
+  std::unique_ptr<GVariantIter, void (*)(GVariantIter*)> addresses(iter, g_variant_iter_free);
+  hand_off_pages().stopped_prefix = prefix;
+  const char* address = nullptr;
+  while (g_variant_iter_next(addresses.get(), "&s", &address)) {
+    hand_off_pages().addresses.emplace_back(address);
+  }
+}
+
+void stop_hand_off_requests(WebKitWebPage* page) {
+  g_signal_connect(page, "send-request", G_CALLBACK(on_send_request), nullptr);
+}
+
+}  // namespace veq::web_process

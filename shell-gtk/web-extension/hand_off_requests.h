@@ -1,0 +1,14 @@
+#pragma once
+
+#include <webkit2/webkit-web-extension.h>
+
+namespace veq::web_process {
+
+// Takes the application's hand-off pages and the prefix that marks a stopped request, as the
+// application passed them when the process started: (prefix, [page address, ...]).
+void set_hand_off_pages(const GVariant* pages);
+
+// Stops every request of the page, in any frame, for a hand-off page.
+void stop_hand_off_requests(WebKitWebPage* page);
+
+}  // namespace veq::web_process

@@ -1,6 +1,7 @@
 #include "app/setup_app.h"
 
 #include "app/desktop_marker_script.h"
+#include "app/media_notice.h"
 #include "app/tray.h"
 #include "navigation/deep_link_router.h"
 #include "navigation/navigation_policy.h"
@@ -18,6 +19,10 @@ shell::Status setup_app(shell::SetupContext& app) {
   (*builder)->on_new_window(navigation::deny_new_window);
   (*builder)->on_navigation([handle = app.handle()](const url::Url& target) {
     return navigation::allow_navigation(handle, target);
+  });
+  (*builder)->on_page_shown([handle = app.handle(), notice = std::make_shared<MediaNotice>()](
+                                shell::Window& window, const url::Url& page) {
+    notice->page_shown(handle, window, page);
   });
   auto window = (*builder)->build();
   if (!window) return window.error();

@@ -15,6 +15,10 @@
 namespace veq::shell {
 
 using NavigationHook = std::function<bool(const url::Url& target)>;
+// Told the address the window shows whenever it changes: a new document has committed, or the
+// page moved within its document. Runs once more for the page on show when the engine's
+// features become known. Main thread.
+using PageShownHook = std::function<void(Window& window, const url::Url& page)>;
 using NewWindowHook =
     std::function<NewWindowResponse(const url::Url& target, const WindowFeatures& features)>;
 
@@ -27,6 +31,7 @@ class WindowBuilder {
   // Asked for every main-frame navigation whose target parses as a URL.
   virtual void on_navigation(NavigationHook hook) = 0;
   virtual void on_new_window(NewWindowHook hook) = 0;
+  virtual void on_page_shown(PageShownHook hook) = 0;
   virtual Expected<std::shared_ptr<Window>> build() = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "shell-gtk/ui/notice_bar.h"
 #include "shell/setup.h"
 #include "shell/window.h"
 
@@ -28,9 +29,11 @@ class WebWindow : public shell::Window {
   shell::Status hide() override;
   shell::Expected<url::Url> current_url() override;
   shell::Status navigate(const url::Url& target) override;
+  shell::Status show_notice(shell::Notice notice) override;
+  shell::Status hide_notice() override;
 
   // Main thread only.
-  void attach(GtkWindow* window, WebKitWebView* view);
+  void attach(GtkWindow* window, WebKitWebView* view, std::unique_ptr<NoticeBar> notice_bar);
   void detach();
   GtkWindow* gtk_window() const { return window_; }
   WebKitWebView* web_view() const { return view_; }
@@ -46,6 +49,7 @@ class WebWindow : public shell::Window {
   std::string label_;
   GtkWindow* window_ = nullptr;  // null once the window is destroyed
   WebKitWebView* view_ = nullptr;
+  std::unique_ptr<NoticeBar> notice_bar_;
   std::set<std::string> subscriptions_;
 };
 
@@ -57,6 +61,7 @@ class WebWindowBuilder : public shell::WindowBuilder {
   void add_init_script(std::string source) override;
   void on_navigation(shell::NavigationHook hook) override;
   void on_new_window(shell::NewWindowHook hook) override;
+  void on_page_shown(shell::PageShownHook hook) override;
   shell::Expected<std::shared_ptr<shell::Window>> build() override;
 
  private:
@@ -66,6 +71,7 @@ class WebWindowBuilder : public shell::WindowBuilder {
   std::vector<std::string> init_scripts_;
   shell::NavigationHook navigation_hook_;
   shell::NewWindowHook new_window_hook_;
+  shell::PageShownHook page_shown_hook_;
 };
 
 }  // namespace veq::gtk

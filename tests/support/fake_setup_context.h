@@ -16,6 +16,7 @@ struct WindowRecipe {
   std::vector<std::string> init_scripts;
   shell::NavigationHook navigation_hook;
   shell::NewWindowHook new_window_hook;
+  shell::PageShownHook page_shown_hook;
   bool built = false;
 };
 

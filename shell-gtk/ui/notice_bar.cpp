@@ -1,8 +1,31 @@
 #include "shell-gtk/ui/notice_bar.h"
 
+#include <memory>
 #include <utility>
 
 namespace veq::gtk {
+namespace {
+
+constexpr const char* kCloseName = "Yopish";
+
+struct GListFree {
+  void operator()(GList* list) const { g_list_free(list); }
+};
+
+// The bar's own close button shows only an icon; screen readers would announce a button with
+// no name. It sits beside the action area; nothing else there is a button.
+void name_close_button(GtkInfoBar* bar) {
+  GtkWidget* row = gtk_widget_get_parent(gtk_info_bar_get_action_area(bar));
+  if (!GTK_IS_CONTAINER(row)) return;
+  std::unique_ptr<GList, GListFree> children(gtk_container_get_children(GTK_CONTAINER(row)));
+  for (GList* child = children.get(); child; child = child->next) {
+    if (!GTK_IS_BUTTON(child->data)) continue;
+    gtk_widget_set_tooltip_text(GTK_WIDGET(child->data), kCloseName);
+    atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(child->data)), kCloseName);
+  }
+}
+
+}  // namespace
 
 NoticeBar::NoticeBar()
     : bar_(GTK_INFO_BAR(gtk_info_bar_new())),
@@ -10,6 +33,7 @@ NoticeBar::NoticeBar()
       action_(GTK_BUTTON(gtk_info_bar_add_button(bar_, "", GTK_RESPONSE_ACCEPT))) {
   gtk_info_bar_set_message_type(bar_, GTK_MESSAGE_WARNING);
   gtk_info_bar_set_show_close_button(bar_, TRUE);
+  name_close_button(bar_);
   // The text wraps, so that text and button fit the narrowest window.
   gtk_label_set_line_wrap(text_, TRUE);
   gtk_label_set_xalign(text_, 0.0F);

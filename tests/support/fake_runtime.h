@@ -31,7 +31,8 @@ class FakeRuntime : public shell::Runtime, public std::enable_shared_from_this<F
                                          std::optional<url::Url> current = std::nullopt);
   void remove_window(std::string_view label);
 
-  void set_engine_features(shell::EngineFeatures features) { features_ = features; }
+  // What the engine answered, or nothing while it has not.
+  void set_engine_features(std::optional<shell::EngineFeatures> features) { features_ = features; }
 
   // Opening the browser fails with this text from now on; the address is still recorded.
   void fail_browser(std::string message) { browser_failure_ = std::move(message); }

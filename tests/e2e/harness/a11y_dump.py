@@ -17,14 +17,17 @@ MAX_DEPTH = 12  # the notice sits a few levels down; page content deeper is not 
 
 def node(accessible, depth, out):
     states = accessible.get_state_set()
-    extents = accessible.get_extents(Atspi.CoordType.SCREEN)
+    # Only components have a place on the screen (the application node has none).
+    extents = None
+    if accessible.get_component_iface() is not None:
+        extents = accessible.get_extents(Atspi.CoordType.SCREEN)
     out.append({
         "depth": depth,
         "role": accessible.get_role_name(),
         "name": accessible.get_name(),
         "showing": states.contains(Atspi.StateType.SHOWING),
         "focused": states.contains(Atspi.StateType.FOCUSED),
-        "extents": [extents.x, extents.y, extents.width, extents.height],
+        "extents": [extents.x, extents.y, extents.width, extents.height] if extents else None,
     })
     if depth < MAX_DEPTH:
         for i in range(accessible.get_child_count()):

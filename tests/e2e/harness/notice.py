@@ -54,7 +54,7 @@ def notice(desktop, pid):
             if not inner["showing"]:
                 continue
             widget = Widget(inner["role"], inner["name"], inner["focused"],
-                            tuple(inner["extents"]))
+                            tuple(inner["extents"] or (0, 0, 0, 0)))
             if inner["role"] == "label":
                 labels.append(widget)
             elif inner["role"] == "push button":

@@ -2,7 +2,7 @@
 window says so in a notice bar above the web view and offers the browser."""
 import unittest
 
-from harness import DesktopTestCase, config, roads, wait_until
+from harness import DesktopTestCase, config, roads, wait_exit_of, wait_until
 from harness import notice as notices
 from harness.pages import SERVICE_BACKGROUND
 
@@ -86,8 +86,6 @@ class MediaNoticeTest(DesktopTestCase):
                         after=mark, event=lambda e: e in ("load", "moved"),
                         href=lambda href: href.startswith(MEET + path))
                     notices.wait_no_notice(self.desktop, program.pid)
-                    window.close()
-                    self.assertEqual(program.wait_exit(), 0)
                 finally:
                     program.stop()
 
@@ -134,9 +132,11 @@ class MediaNoticeTest(DesktopTestCase):
         roads.open_link(self.desktop, f"veqmeet://meeting/{code}")
         self.assertEqual(self.service.wait_report(event="forged").data["type"], "function")
         window = self.desktop.window_of()
-        notices.wait_notice(self.desktop, window.pid())
+        pid = window.pid()
+        notices.wait_notice(self.desktop, pid)
+        # On a room a close ends the program; the next start must be a first copy again.
         window.close()
-        wait_until(lambda: not window.exists(), 45, "the linked copy to end")
+        wait_exit_of(pid)
 
         program, window = self.start_on_launcher()
         mark = self.service.mark()

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/desktop_marker_script.h"
+#include "app/media_notice.h"
 #include "app/tray.h"
 #include "navigation/deep_link_router.h"
 #include "navigation/navigation_policy.h"
@@ -24,6 +25,10 @@ shell::Status setup_app(shell::SetupContext& app) {
                            const url::Url& target) {
                          (*hand_off)(target, navigation::BrowserHandOff::Clock::now());
                        });
+  (*builder)->on_page_shown([handle = app.handle(), notice = std::make_shared<MediaNotice>()](
+                                shell::Window& window, const url::Url& page) {
+    notice->page_shown(handle, window, page);
+  });
   auto window = (*builder)->build();
   if (!window) return window.error();
 

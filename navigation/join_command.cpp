@@ -26,10 +26,8 @@ shell::Status join(shell::Window& caller, std::string_view value) {
 shell::Status open_in_browser(shell::AppHandle app, shell::Window& caller, std::string_view value) {
   // No code means the sign-in, which starts on the service's connect page in the window.
   if (value.empty()) return caller.navigate(desktop_url("connect"));
-  auto room = room_url(value);
+  const auto room = browser_room_url(value);
   if (!room) return fail(kBadCode);
-  // The browser gets the room without the desktop client's parameter.
-  room->set_search("join=1");
   if (!app.open_in_browser(*room)) return fail(kBrowserFailed);
   return {};
 }

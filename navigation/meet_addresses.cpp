@@ -120,6 +120,12 @@ std::optional<url::Url> room_url(std::string_view text) {
   return url::Url::parse(address);
 }
 
+std::optional<url::Url> browser_room_url(std::string_view text) {
+  auto room = room_url(text);
+  if (room) room->set_search("join=1");
+  return room;
+}
+
 bool is_allowed_meet_url(const url::Url& address) {
   return address.scheme() == "https" && address.has_host() && address.host() == MEET_HOST &&
          !address.port().has_value() && address.username().empty() && !address.has_password();

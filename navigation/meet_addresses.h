@@ -22,6 +22,10 @@ url::Url desktop_url(std::string_view page_name);
 // or carried by a link; nothing when the text is neither. Every rejection looks the same.
 std::optional<url::Url> room_url(std::string_view text);
 
+// The same room in the form the default browser gets it: without the desktop client's
+// parameter, as MEET_ORIGIN + "/meeting/" + code + "?join=1".
+std::optional<url::Url> browser_room_url(std::string_view text);
+
 // Whether the address belongs to the meeting service: https, exactly MEET_HOST, no port and no
 // user information. Path, query and fragment do not matter.
 bool is_allowed_meet_url(const url::Url& address);

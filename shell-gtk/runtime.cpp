@@ -29,6 +29,16 @@ void GtkRuntime::request_exit(int status) {
   });
 }
 
+std::optional<shell::EngineFeatures> GtkRuntime::engine_features() const {
+  std::lock_guard lock(features_mutex_);
+  return engine_features_;
+}
+
+void GtkRuntime::learn_engine_features(shell::EngineFeatures features) {
+  std::lock_guard lock(features_mutex_);
+  if (!engine_features_) engine_features_ = features;
+}
+
 shell::Status GtkRuntime::load_ui() {
   auto module = load_ui_module();
   if (!module) return module.error();

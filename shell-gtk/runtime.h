@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ class GtkRuntime : public shell::Runtime, public std::enable_shared_from_this<Gt
   std::shared_ptr<shell::Window> window(std::string_view label) override;
   shell::Status open_in_browser(const url::Url& address) override;
   void request_exit(int status) override;
+  std::optional<shell::EngineFeatures> engine_features() const override;
+  // Keeps the engine's first answer; later ones change nothing. Any thread.
+  void learn_engine_features(shell::EngineFeatures features);
 
   shell::AppHandle handle() { return shell::AppHandle(shared_from_this()); }
   const shell::Builder& registrations() const { return builder_; }
@@ -71,6 +75,8 @@ class GtkRuntime : public shell::Runtime, public std::enable_shared_from_this<Gt
   std::vector<std::string> current_deep_links_;
   std::vector<shell::DeepLinkListener> deep_link_listeners_;
   std::shared_ptr<void> tray_;
+  mutable std::mutex features_mutex_;
+  std::optional<shell::EngineFeatures> engine_features_;
   int exit_status_ = 0;
   std::uint64_t listener_ids_ = 0;
 };

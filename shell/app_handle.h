@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "shell/app_config.h"
+#include "shell/engine_features.h"
 #include "shell/expected.h"
 #include "shell/managed_state.h"
 #include "shell/window.h"
@@ -22,6 +24,8 @@ class Runtime {
   virtual std::shared_ptr<Window> window(std::string_view label) = 0;
   // Starts the default browser on the address and waits for its outcome.
   virtual Status open_in_browser(const url::Url& address) = 0;
+  // What the web engine gives pages; nothing until the engine has answered. Any thread.
+  virtual std::optional<EngineFeatures> engine_features() const = 0;
   // Ends the event loop and the process with this status. Any thread.
   virtual void request_exit(int status) = 0;
 };
@@ -40,6 +44,7 @@ class AppHandle {
   Status open_in_browser(const url::Url& address) const {
     return runtime_->open_in_browser(address);
   }
+  std::optional<EngineFeatures> engine_features() const { return runtime_->engine_features(); }
   void exit(int status) const { runtime_->request_exit(status); }
 
  private:

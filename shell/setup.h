@@ -16,6 +16,10 @@ namespace veq::shell {
 
 using NavigationHook = std::function<bool(const url::Url& target)>;
 using HandOffHook = std::function<void(const url::Url& target)>;
+// Told the address the window shows whenever it changes: a new document has committed, or the
+// page moved within its document. Runs once more for the page on show when the engine's
+// features become known. Main thread.
+using PageShownHook = std::function<void(Window& window, const url::Url& page)>;
 using NewWindowHook =
     std::function<NewWindowResponse(const url::Url& target, const WindowFeatures& features)>;
 
@@ -32,6 +36,7 @@ class WindowBuilder {
   // frame to it, with any query or fragment, goes to the hook instead; a frame's goes nowhere.
   virtual void hand_off(url::Url page, HandOffHook hook) = 0;
   virtual void on_new_window(NewWindowHook hook) = 0;
+  virtual void on_page_shown(PageShownHook hook) = 0;
   virtual Expected<std::shared_ptr<Window>> build() = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shell/expected.h"
+#include "shell/notice.h"
 #include "url/url.h"
 
 namespace veq::shell {
@@ -26,6 +27,10 @@ class Window {
   virtual Expected<url::Url> current_url() = 0;
   // Posts a navigation of the web view; the result tells only whether it could be posted.
   virtual Status navigate(const url::Url& target) = 0;
+
+  // Shows the notice above the web view, in place of any notice on show; hides it again.
+  virtual Status show_notice(Notice notice) = 0;
+  virtual Status hide_notice() = 0;
 };
 
 enum class WindowEventKind { close_requested, other };

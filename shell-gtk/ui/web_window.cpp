@@ -8,6 +8,7 @@
 #include "shell-gtk/glib_ptr.h"
 #include "shell-gtk/main_thread.h"
 #include "shell-gtk/runtime.h"
+#include "shell-gtk/ui/engine_probe.h"
 #include "shell-gtk/ui/script_bridge.h"
 #include "shell/local_pages.h"
 
@@ -64,9 +65,27 @@ shell::Status WebWindow::navigate(const url::Url& target) {
   });
 }
 
-void WebWindow::attach(GtkWindow* window, WebKitWebView* view) {
+shell::Status WebWindow::show_notice(shell::Notice notice) {
+  return call_on_main([&]() -> shell::Status {
+    if (!notice_bar_) return shell::Error{"window " + label_ + " is closed"};
+    notice_bar_->show(std::move(notice));
+    return {};
+  });
+}
+
+shell::Status WebWindow::hide_notice() {
+  return call_on_main([&]() -> shell::Status {
+    if (!notice_bar_) return shell::Error{"window " + label_ + " is closed"};
+    notice_bar_->hide();
+    return {};
+  });
+}
+
+void WebWindow::attach(GtkWindow* window, WebKitWebView* view,
+                       std::unique_ptr<NoticeBar> notice_bar) {
   window_ = window;
   view_ = view;
+  notice_bar_ = std::move(notice_bar);
 }
 
 void WebWindow::emit_to_page(const std::string& event, const std::string& payload_json) {
@@ -91,6 +110,7 @@ void WebWindow::page_committed() {
 void WebWindow::detach() {
   window_ = nullptr;
   view_ = nullptr;
+  notice_bar_.reset();
 }
 
 // ---- signal wiring ----
@@ -104,6 +124,9 @@ struct WindowContext {
   shell::NavigationHook navigation_hook;
   shell::NewWindowHook new_window_hook;
   HandOffs hand_offs;
+  shell::PageShownHook page_shown_hook;
+  bool provisional = false;  // a load is on its way and has not committed
+  std::string shown_address{};
 };
 
 WindowContext& context_of(gpointer data) { return *static_cast<WindowContext*>(data); }
@@ -160,8 +183,51 @@ gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer da
   return handle_bridge_message(context.runtime, context.window, message);
 }
 
-void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-  if (event == WEBKIT_LOAD_COMMITTED) context_of(data).window->page_committed();
+void tell_page_shown(WebKitWebView* view, WindowContext& context, bool new_document) {
+  const char* address = webkit_web_view_get_uri(view);
+  if (!address || (!new_document && context.shown_address == address)) return;
+  context.shown_address = address;
+  auto page = url::Url::parse(address);
+  // A notice belongs to a page the program could name.
+  if (!page) static_cast<void>(context.window->hide_notice());
+  if (page && context.page_shown_hook) context.page_shown_hook(*context.window, *page);
+}
+
+void learn_engine_features(WebKitWebView* view, const WindowContext& context) {
+  if (context.runtime->engine_features()) return;
+  probe_engine_features(view, [runtime = context.runtime, window = context.window,
+                               hook = context.page_shown_hook](shell::EngineFeatures features) {
+    runtime->learn_engine_features(features);
+    // The page on show was told before the answer was there.
+    if (auto page = window->current_url(); page && hook) hook(*window, *page);
+  });
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  auto& context = context_of(data);
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      context.provisional = true;
+      break;
+    case WEBKIT_LOAD_COMMITTED:
+      context.window->page_committed();
+      context.provisional = false;
+      tell_page_shown(view, context, true);
+      break;
+    case WEBKIT_LOAD_FINISHED:
+      context.provisional = false;  // also the end of a load that failed before committing
+      learn_engine_features(view, context);
+      break;
+    default:
+      break;
+  }
+}
+
+// Also a move within the document, which commits nothing.
+void on_uri_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
+  auto& context = context_of(data);
+  // The address of a load on its way counts once the load commits.
+  if (!context.provisional) tell_page_shown(view, context, false);
 }
 
 gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, const char* failing_uri, GError*,
@@ -238,6 +304,10 @@ void WebWindowBuilder::on_new_window(shell::NewWindowHook hook) {
   new_window_hook_ = std::move(hook);
 }
 
+void WebWindowBuilder::on_page_shown(shell::PageShownHook hook) {
+  page_shown_hook_ = std::move(hook);
+}
+
 shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
   if (runtime_->window(entry_.label)) {
     return shell::Error{"a window labelled " + entry_.label + " already exists"};
@@ -257,7 +327,12 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
                                             "user-content-manager", content.get(), "settings",
                                             settings.get(), nullptr));
   auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  // A notice, when there is one, sits above the web view, which takes the rest.
+  auto notice_bar = std::make_unique<NoticeBar>();
+  GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_start(GTK_BOX(column), notice_bar->widget(), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(view), TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window), column);
 
   gtk_window_set_title(window, entry_.title.c_str());
   gtk_window_set_default_size(window, static_cast<int>(entry_.size.width),
@@ -292,9 +367,13 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
   if (entry_.fullscreen) gtk_window_fullscreen(window);
 
   auto web_window = std::make_shared<WebWindow>(entry_.label);
-  web_window->attach(window, view);
-  auto* context = new WindowContext{runtime_, web_window, std::move(navigation_hook_),
-                                    std::move(new_window_hook_), std::move(hand_offs_)};
+  web_window->attach(window, view, std::move(notice_bar));
+  auto* context = new WindowContext{.runtime = runtime_,
+                                    .window = web_window,
+                                    .navigation_hook = std::move(navigation_hook_),
+                                    .new_window_hook = std::move(new_window_hook_),
+                                    .hand_offs = std::move(hand_offs_),
+                                    .page_shown_hook = std::move(page_shown_hook_)};
   // The context goes with the toplevel: freed when its destroy handler is disconnected.
   g_signal_connect_data(window, "destroy", G_CALLBACK(on_destroy), context, delete_context,
                         G_CONNECT_AFTER);
@@ -306,6 +385,7 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
   g_signal_connect(view, "user-message-received", G_CALLBACK(on_user_message), context);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), context);
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), context);
+  g_signal_connect(view, "notify::uri", G_CALLBACK(on_uri_changed), context);
 
   g_application_hold(runtime_->application());
   runtime_->add_window(
@@ -314,6 +394,7 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
       });
   webkit_web_view_load_uri(view, start_address(entry_).c_str());
   gtk_widget_show(GTK_WIDGET(view));
+  gtk_widget_show(column);
   if (entry_.visible) {
     gtk_widget_show(GTK_WIDGET(window));
     if (entry_.focus) gtk_window_present(window);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shell-gtk/ui/hand_off.h"
+#include "shell-gtk/ui/notice_bar.h"
 #include "shell/setup.h"
 #include "shell/window.h"
 
@@ -31,9 +32,11 @@ class WebWindow : public shell::Window {
   shell::Status hide() override;
   shell::Expected<url::Url> current_url() override;
   shell::Status navigate(const url::Url& target) override;
+  shell::Status show_notice(shell::Notice notice) override;
+  shell::Status hide_notice() override;
 
   // Main thread only.
-  void attach(GtkWindow* window, WebKitWebView* view);
+  void attach(GtkWindow* window, WebKitWebView* view, std::unique_ptr<NoticeBar> notice_bar);
   void detach();
   GtkWindow* gtk_window() const { return window_; }
   WebKitWebView* web_view() const { return view_; }
@@ -55,6 +58,7 @@ class WebWindow : public shell::Window {
   std::string label_;
   GtkWindow* window_ = nullptr;  // null once the window is destroyed
   WebKitWebView* view_ = nullptr;
+  std::unique_ptr<NoticeBar> notice_bar_;
   std::set<std::pair<std::string, guint64>> subscriptions_;
   std::optional<url::Url> committed_url_;
 };
@@ -68,6 +72,7 @@ class WebWindowBuilder : public shell::WindowBuilder {
   void on_navigation(shell::NavigationHook hook) override;
   void on_new_window(shell::NewWindowHook hook) override;
   void hand_off(url::Url page, shell::HandOffHook hook) override;
+  void on_page_shown(shell::PageShownHook hook) override;
   shell::Expected<std::shared_ptr<shell::Window>> build() override;
 
  private:
@@ -78,6 +83,7 @@ class WebWindowBuilder : public shell::WindowBuilder {
   shell::NavigationHook navigation_hook_;
   shell::NewWindowHook new_window_hook_;
   HandOffs hand_offs_;
+  shell::PageShownHook page_shown_hook_;
 };
 
 }  // namespace veq::gtk

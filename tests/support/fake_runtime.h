@@ -21,6 +21,7 @@ class FakeRuntime : public shell::Runtime, public std::enable_shared_from_this<F
   std::shared_ptr<shell::Window> window(std::string_view label) override;
   shell::Status open_in_browser(const url::Url& address) override;
   void request_exit(int status) override { exit_requests_.push_back(status); }
+  std::optional<shell::EngineFeatures> engine_features() const override { return features_; }
 
   shell::AppHandle handle() { return shell::AppHandle(shared_from_this()); }
   shell::AppConfig& mutable_config() { return config_; }
@@ -29,6 +30,9 @@ class FakeRuntime : public shell::Runtime, public std::enable_shared_from_this<F
   std::shared_ptr<FakeWindow> add_window(std::string label,
                                          std::optional<url::Url> current = std::nullopt);
   void remove_window(std::string_view label);
+
+  // What the engine answered, or nothing while it has not.
+  void set_engine_features(std::optional<shell::EngineFeatures> features) { features_ = features; }
 
   // Opening the browser fails with this text from now on; the address is still recorded.
   void fail_browser(std::string message) { browser_failure_ = std::move(message); }
@@ -43,6 +47,7 @@ class FakeRuntime : public shell::Runtime, public std::enable_shared_from_this<F
   std::optional<std::string> browser_failure_;
   std::vector<url::Url> browser_opens_;
   std::vector<int> exit_requests_;
+  std::optional<shell::EngineFeatures> features_;
 };
 
 }  // namespace veq::testing

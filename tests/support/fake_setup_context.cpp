@@ -27,6 +27,9 @@ class FakeWindowBuilder : public shell::WindowBuilder {
   void on_new_window(shell::NewWindowHook hook) override {
     recipe_->new_window_hook = std::move(hook);
   }
+  void on_page_shown(shell::PageShownHook hook) override {
+    recipe_->page_shown_hook = std::move(hook);
+  }
 
   shell::Expected<std::shared_ptr<shell::Window>> build() override {
     if (build_failure_) return shell::Error{*build_failure_};

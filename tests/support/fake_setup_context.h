@@ -18,6 +18,7 @@ struct WindowRecipe {
   shell::NavigationHook navigation_hook;
   shell::NewWindowHook new_window_hook;
   std::vector<std::pair<url::Url, shell::HandOffHook>> hand_offs;
+  shell::PageShownHook page_shown_hook;
   bool built = false;
 };
 

@@ -20,6 +20,30 @@ shell::Status FakeWindow::navigate(const url::Url& target) {
   return {};
 }
 
+shell::Status FakeWindow::show_notice(shell::Notice notice) {
+  if (auto status = record(Operation::show_notice); !status) return status;
+  notice_ = std::move(notice);
+  return {};
+}
+
+shell::Status FakeWindow::hide_notice() {
+  if (auto status = record(Operation::hide_notice); !status) return status;
+  notice_.reset();
+  return {};
+}
+
+void FakeWindow::press_notice_action() {
+  // A copy: the action may replace the notice while it runs.
+  if (auto action = notice_ ? notice_->on_action : nullptr) action();
+}
+
+void FakeWindow::close_notice() {
+  if (!notice_) return;
+  auto dismiss = std::move(notice_->on_dismiss);
+  notice_.reset();
+  if (dismiss) dismiss();
+}
+
 void FakeWindow::fail_reading(std::string message) { reading_failure_ = std::move(message); }
 
 void FakeWindow::fail(Operation operation, std::string message) {

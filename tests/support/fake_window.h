@@ -14,7 +14,7 @@ namespace veq::testing {
 // order, and fails an operation on request.
 class FakeWindow : public shell::Window {
  public:
-  enum class Operation { unminimize, show, set_focus, hide, navigate };
+  enum class Operation { unminimize, show, set_focus, hide, navigate, show_notice, hide_notice };
 
   FakeWindow(std::string label, std::optional<url::Url> current);
 
@@ -25,6 +25,8 @@ class FakeWindow : public shell::Window {
   shell::Status hide() override { return record(Operation::hide); }
   shell::Expected<url::Url> current_url() override;
   shell::Status navigate(const url::Url& target) override;
+  shell::Status show_notice(shell::Notice notice) override;
+  shell::Status hide_notice() override;
 
   void set_current_url(url::Url address) { current_ = std::move(address); }
   // Reading the address fails with this text from now on.
@@ -34,6 +36,12 @@ class FakeWindow : public shell::Window {
   // Whether a navigation that could be posted becomes the shown address, as a web view that
   // has loaded it would; on by default.
   void set_follows_navigations(bool follows) { follows_navigations_ = follows; }
+
+  // The notice on show, if any.
+  const std::optional<shell::Notice>& notice() const { return notice_; }
+  // What the user does to the notice on show: its action, or its close button (which hides it).
+  void press_notice_action();
+  void close_notice();
 
   // Every operation asked for, in order, failed ones included.
   const std::vector<Operation>& operations() const { return operations_; }
@@ -50,6 +58,7 @@ class FakeWindow : public shell::Window {
   bool follows_navigations_ = true;
   std::vector<Operation> operations_;
   std::vector<url::Url> navigations_;
+  std::optional<shell::Notice> notice_;
 };
 
 }  // namespace veq::testing

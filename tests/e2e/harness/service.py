@@ -118,6 +118,9 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         self.server.service._record("request", self.server, self.command, host, path, query, {})
         service = self.server.service
         status, body, extra = service._respond(path, urllib.parse.parse_qs(query))
+        first = service.head_scripts.get(path)
+        if first and isinstance(body, str):
+            body = body.replace("<head>", f"<head><script>\n{first}\n</script>", 1)
         script = service.page_scripts.get(path)
         if script and isinstance(body, str):
             body = body.replace("</body>", f"<script>\n{script}\n</script>\n</body>")
@@ -154,6 +157,8 @@ class MeetService:
         # Extra script for the page at a path, run after the page's own: lets a test
         # give one page a behaviour (reload, move on) without a page per scenario.
         self.page_scripts = {}
+        # Path -> script that runs first of all, before the page's own probe in <head>.
+        self.head_scripts = {}
 
     # -- life --------------------------------------------------------------------------
 

@@ -1,0 +1,169 @@
+#include "app/media_notice.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/setup_app.h"
+#include "app/tray_available.h"
+#include "tests/handlers/test_addresses.h"
+#include "tests/support/fake_runtime.h"
+#include "tests/support/fake_setup_context.h"
+
+namespace veq::app {
+namespace {
+
+using testing::FakeRuntime;
+using testing::FakeSetupContext;
+using testing::FakeWindow;
+using testing::kLauncher;
+using testing::kOrigin;
+using testing::parse_url;
+using testing::room;
+
+const shell::EngineFeatures kWithWebrtc{.webrtc = true};
+const shell::EngineFeatures kWithoutWebrtc{.webrtc = false};
+
+TEST(RoomForBrowser, OnlyRoomsOfTheServiceOnAnEngineKnownToLackWebrtc) {
+  const std::string browser_room = kOrigin + "/meeting/abc-defg-hij?join=1";
+  struct Case {
+    std::string page;
+    std::optional<std::string> without_webrtc;
+  };
+  const std::vector<Case> cases = {
+      {room("abc-defg-hij"), browser_room},
+      {kOrigin + "/meeting/abc-defg-hij", browser_room},
+      {kOrigin + "/meeting/abc-defg-hij/?x=1#top", browser_room},
+      {kOrigin + "/meeting/123-456-789", kOrigin + "/meeting/123-456-789?join=1"},
+      {kLauncher, std::nullopt},
+      {kLauncher + "meeting/abc-defg-hij", std::nullopt},
+      {kOrigin + "/dashboard", std::nullopt},
+      {kOrigin + "/desktop/connect", std::nullopt},
+      {kOrigin + "/meetings/abc-defg-hij", std::nullopt},
+      {kOrigin + "/meeting/", std::nullopt},
+      {kOrigin + "/meeting/ab", std::nullopt},
+      {kOrigin + "/meeting/abc-defg-hij?host=meet.example", std::nullopt},
+      {"http://" + testing::kHost + "/meeting/abc-defg-hij", std::nullopt},
+      {kOrigin + ":8443/meeting/abc-defg-hij", std::nullopt},
+      {"https://foreign.example/meeting/abc-defg-hij", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    const auto page = parse_url(c.page);
+    const auto without = room_for_browser(kWithoutWebrtc, page);
+    EXPECT_EQ(without ? std::optional(without->href()) : std::nullopt, c.without_webrtc);
+    // Where the engine carries calls, or has not answered yet, no page needs the browser.
+    EXPECT_EQ(room_for_browser(kWithWebrtc, page), std::nullopt);
+    EXPECT_EQ(room_for_browser(std::nullopt, page), std::nullopt);
+  }
+}
+
+// The notice as the main window shows it, driven through the hook that the setup registers.
+class MediaNoticeOnTheWindow : public ::testing::Test {
+ protected:
+  MediaNoticeOnTheWindow() {
+    runtime->state().emplace<TrayAvailable>();
+    shell::WindowEntry entry;
+    entry.label = "main";
+    runtime->mutable_config().windows = {entry};
+    runtime->set_engine_features(kWithoutWebrtc);
+    EXPECT_TRUE(setup_app(setup));
+    main = std::static_pointer_cast<FakeWindow>(runtime->window("main"));
+  }
+
+  // The window shows the page, as the backend reports it.
+  void show(const std::string& page) {
+    main->set_current_url(parse_url(page));
+    setup.window_recipes().at(0)->page_shown_hook(*main, parse_url(page));
+  }
+
+  bool notice_shown() const { return main->notice().has_value(); }
+
+  std::vector<std::string> browser_opens() const {
+    std::vector<std::string> hrefs;
+    for (const auto& address : runtime->browser_opens()) hrefs.push_back(address.href());
+    return hrefs;
+  }
+
+  std::vector<std::string> navigations() const {
+    std::vector<std::string> hrefs;
+    for (const auto& target : main->navigations()) hrefs.push_back(target.href());
+    return hrefs;
+  }
+
+  std::shared_ptr<FakeRuntime> runtime = std::make_shared<FakeRuntime>();
+  FakeSetupContext setup{runtime};
+  std::shared_ptr<FakeWindow> main;
+};
+
+TEST_F(MediaNoticeOnTheWindow, ShowsOnRoomsAndGoesOnEveryOtherPage) {
+  const std::vector<std::pair<std::string, bool>> pages = {
+      {kLauncher, false},
+      {room("abc-defg-hij"), true},
+      {kOrigin + "/dashboard", false},
+      {room("123-456-789"), true},
+      {kOrigin + "/desktop/connect", false},
+      {kLauncher, false},
+  };
+  for (const auto& [page, shown] : pages) {
+    show(page);
+    EXPECT_EQ(notice_shown(), shown) << page;
+  }
+  show(room("abc-defg-hij"));
+  ASSERT_TRUE(notice_shown());
+  EXPECT_EQ(main->notice()->text, "Bu kompyuterda video aloqa ilova ichida ishlamaydi.");
+  EXPECT_EQ(main->notice()->action_label, "Uchrashuvni brauzerda ochish");
+}
+
+TEST_F(MediaNoticeOnTheWindow, ItsActionHandsTheRoomToTheBrowserAndReturnsToTheLauncher) {
+  show(room("abc-defg-hij"));
+  main->press_notice_action();
+  EXPECT_EQ(browser_opens(), std::vector<std::string>{kOrigin + "/meeting/abc-defg-hij?join=1"});
+  EXPECT_EQ(navigations(), std::vector<std::string>{kLauncher});
+}
+
+TEST_F(MediaNoticeOnTheWindow, WithoutTheBrowserTheRoomAndTheNoticeStay) {
+  runtime->fail_browser("no browser");
+  show(room("abc-defg-hij"));
+  main->press_notice_action();
+  EXPECT_EQ(browser_opens().size(), 1u);
+  EXPECT_EQ(navigations(), std::vector<std::string>{});
+  EXPECT_TRUE(notice_shown());
+}
+
+TEST_F(MediaNoticeOnTheWindow, ClosedStaysClosedWhileTheWindowRemainsOnThatRoom) {
+  show(room("abc-defg-hij"));
+  main->close_notice();
+  show(room("abc-defg-hij"));  // the room loads again
+  EXPECT_FALSE(notice_shown());
+  show(kOrigin + "/meeting/abc-defg-hij");
+  EXPECT_FALSE(notice_shown());
+  show(room("123-456-789"));
+  EXPECT_TRUE(notice_shown());
+
+  main->close_notice();
+  show(kOrigin + "/dashboard");
+  show(room("123-456-789"));
+  EXPECT_TRUE(notice_shown());
+}
+
+TEST_F(MediaNoticeOnTheWindow, NothingWhereTheEngineCarriesCallsOrUntilItAnswers) {
+  runtime->set_engine_features(std::nullopt);
+  show(room("abc-defg-hij"));
+  EXPECT_FALSE(notice_shown());
+  // The backend tells the page on show again once the engine has answered.
+  runtime->set_engine_features(kWithoutWebrtc);
+  show(room("abc-defg-hij"));
+  EXPECT_TRUE(notice_shown());
+
+  runtime->set_engine_features(kWithWebrtc);
+  show(room("123-456-789"));
+  EXPECT_FALSE(notice_shown());
+  EXPECT_EQ(browser_opens(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace veq::app

@@ -13,14 +13,14 @@ struct GListFree {
 };
 
 // The bar's own close button shows only an icon; screen readers would announce a button with
-// no name. It sits beside the action area; nothing else there is a button.
+// no name. It sits beside the action area; nothing else there is a button. No tooltip: GTK
+// would then ask for the pointer on every change of the window, also where there is none.
 void name_close_button(GtkInfoBar* bar) {
   GtkWidget* row = gtk_widget_get_parent(gtk_info_bar_get_action_area(bar));
   if (!GTK_IS_CONTAINER(row)) return;
   std::unique_ptr<GList, GListFree> children(gtk_container_get_children(GTK_CONTAINER(row)));
   for (GList* child = children.get(); child; child = child->next) {
     if (!GTK_IS_BUTTON(child->data)) continue;
-    gtk_widget_set_tooltip_text(GTK_WIDGET(child->data), kCloseName);
     atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(child->data)), kCloseName);
   }
 }

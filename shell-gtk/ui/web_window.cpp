@@ -109,8 +109,8 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
   // navigation is for, so the hook holds frames to the same addresses as the window.
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
     auto target = url::Url::parse(request_uri(WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
-    if (!target) return FALSE;  // only addresses that parse are put to the hook
-    if (!context.navigation_hook || context.navigation_hook(*target)) {
+    // An address that cannot be read cannot be checked: it is not loaded.
+    if (target && (!context.navigation_hook || context.navigation_hook(*target))) {
       webkit_policy_decision_use(decision);
     } else {
       webkit_policy_decision_ignore(decision);

@@ -49,6 +49,8 @@ class Entry:
     def __str__(self):
         if self.kind == "error":
             return f"#{self.seq} error   port {self.port}: {self.data.get('error')}"
+        if self.kind == "connection":
+            return f"#{self.seq} connect port {self.port}: {self.host}"
         if self.kind == "report":
             return f"#{self.seq} report  {self.origin} {json.dumps(self.data, ensure_ascii=False)}"
         return f"#{self.seq} {self.method:6} {self.url}"
@@ -166,6 +168,9 @@ class MeetService:
         default = contexts[config.MEET_HOST]
 
         def pick(sock, server_name, _ctx):
+            # Every handshake is logged by the name asked for, so a host that must get nothing
+            # shows even a request the handler would refuse unread (a line too long to read).
+            self._record_connection(sock.getsockname()[1], server_name or "")
             sock.context = contexts.get(server_name, default)
         default.sni_callback = pick
         return default
@@ -221,6 +226,13 @@ class MeetService:
             self._log.append(entry)
             self._lock.notify_all()
 
+    def _record_connection(self, port, host):
+        with self._lock:
+            entry = Entry(len(self._log) + 1, "connection", "https", port, "-", host, "", "",
+                          {}, time.monotonic())
+            self._log.append(entry)
+            self._lock.notify_all()
+
     def mark(self):
         """A point in the log; pass it as `after` to look only at what came later."""
         with self._lock:
@@ -233,6 +245,10 @@ class MeetService:
     def requests(self, after=0, **want):
         """Requests matching every given field (a value, or a predicate on the field)."""
         return [e for e in self.entries()[after:] if _matches(e, "request", **want)]
+
+    def connections(self, after=0, **want):
+        """TLS handshakes matching every given field (host: the name the client asked for)."""
+        return [e for e in self.entries()[after:] if _matches(e, "connection", **want)]
 
     def reports(self, after=0, **want):
         """Page reports whose JSON has every given member (host/scheme/port: of the origin)."""

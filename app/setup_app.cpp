@@ -4,6 +4,7 @@
 #include "app/tray.h"
 #include "navigation/deep_link_router.h"
 #include "navigation/navigation_policy.h"
+#include "navigation/page_permissions.h"
 
 namespace veq::app {
 
@@ -19,6 +20,8 @@ shell::Status setup_app(shell::SetupContext& app) {
   (*builder)->on_navigation([handle = app.handle()](const url::Url& target) {
     return navigation::allow_navigation(handle, target);
   });
+  (*builder)->on_media_request(navigation::allow_media);
+  (*builder)->on_download(navigation::allow_download);
   auto window = (*builder)->build();
   if (!window) return window.error();
 

@@ -6,6 +6,8 @@
 #include "shell-gtk/glib_ptr.h"
 #include "shell-gtk/main_thread.h"
 #include "shell-gtk/runtime.h"
+#include "shell-gtk/ui/downloads.h"
+#include "shell-gtk/ui/media_permissions.h"
 #include "shell-gtk/ui/script_bridge.h"
 #include "shell/local_pages.h"
 
@@ -91,6 +93,7 @@ struct WindowContext {
   std::shared_ptr<WebWindow> window;
   shell::NavigationHook navigation_hook;
   shell::NewWindowHook new_window_hook;
+  shell::MediaHook media_hook;
 };
 
 WindowContext& context_of(gpointer data) { return *static_cast<WindowContext*>(data); }
@@ -130,14 +133,9 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
 
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
-gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
-  // Meetings need the camera and the microphone; nothing else is granted.
-  if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) ||
-      WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request)) {
-    webkit_permission_request_allow(request);
-  } else {
-    webkit_permission_request_deny(request);
-  }
+gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer data) {
+  auto& context = context_of(data);
+  answer_permission_request(request, context.media_hook, context.window->committed_page());
   return TRUE;
 }
 
@@ -146,8 +144,12 @@ gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer da
   return handle_bridge_message(context.runtime, context.window, message);
 }
 
-void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-  if (event == WEBKIT_LOAD_COMMITTED) context_of(data).window->forget_subscriptions();
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto& window = *context_of(data).window;
+  window.forget_subscriptions();
+  const char* address = webkit_web_view_get_uri(view);
+  window.set_committed_page(address ? url::Url::parse(address) : std::nullopt);
 }
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
@@ -215,6 +217,10 @@ void WebWindowBuilder::on_new_window(shell::NewWindowHook hook) {
   new_window_hook_ = std::move(hook);
 }
 
+void WebWindowBuilder::on_media_request(shell::MediaHook hook) { media_hook_ = std::move(hook); }
+
+void WebWindowBuilder::on_download(shell::DownloadHook hook) { download_hook_ = std::move(hook); }
+
 shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
   if (runtime_->window(entry_.label)) {
     return shell::Error{"a window labelled " + entry_.label + " already exists"};
@@ -266,7 +272,8 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
   auto web_window = std::make_shared<WebWindow>(entry_.label);
   web_window->attach(window, view);
   auto* context = new WindowContext{runtime_, web_window, std::move(navigation_hook_),
-                                    std::move(new_window_hook_)};
+                                    std::move(new_window_hook_), std::move(media_hook_)};
+  set_download_rule(view, web_window, std::move(download_hook_));
   // The context goes with the toplevel: freed when its destroy handler is disconnected.
   g_signal_connect_data(window, "destroy", G_CALLBACK(on_destroy), context, delete_context,
                         G_CONNECT_AFTER);

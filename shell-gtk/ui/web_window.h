@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ class WebWindow : public shell::Window {
   void subscribe(std::string event) { subscriptions_.insert(std::move(event)); }
   void forget_subscriptions() { subscriptions_.clear(); }
   void emit_to_page(const std::string& event, const std::string& payload_json);
+  // The address of the document the main frame has committed: the page that is on show, which
+  // stays until another document commits (a page being left is still the one on show).
+  const std::optional<url::Url>& committed_page() const { return committed_page_; }
+  void set_committed_page(std::optional<url::Url> page) { committed_page_ = std::move(page); }
 
  private:
   template <class F>
@@ -47,6 +52,7 @@ class WebWindow : public shell::Window {
   GtkWindow* window_ = nullptr;  // null once the window is destroyed
   WebKitWebView* view_ = nullptr;
   std::set<std::string> subscriptions_;
+  std::optional<url::Url> committed_page_;
 };
 
 class WebWindowBuilder : public shell::WindowBuilder {
@@ -57,6 +63,8 @@ class WebWindowBuilder : public shell::WindowBuilder {
   void add_init_script(std::string source) override;
   void on_navigation(shell::NavigationHook hook) override;
   void on_new_window(shell::NewWindowHook hook) override;
+  void on_media_request(shell::MediaHook hook) override;
+  void on_download(shell::DownloadHook hook) override;
   shell::Expected<std::shared_ptr<shell::Window>> build() override;
 
  private:
@@ -66,6 +74,8 @@ class WebWindowBuilder : public shell::WindowBuilder {
   std::vector<std::string> init_scripts_;
   shell::NavigationHook navigation_hook_;
   shell::NewWindowHook new_window_hook_;
+  shell::MediaHook media_hook_;
+  shell::DownloadHook download_hook_;
 };
 
 }  // namespace veq::gtk

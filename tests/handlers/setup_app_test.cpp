@@ -67,6 +67,11 @@ TEST_F(SetupApp, BuildsTheMainWindowWithItsScriptAndHooks) {
   EXPECT_FALSE(recipe.navigation_hook(parse_url(kOrigin + "/desktop/authorize")));
   ASSERT_EQ(runtime->browser_opens().size(), 1u);
   EXPECT_EQ(recipe.new_window_hook(parse_url(kOrigin), {}), shell::NewWindowResponse::deny);
+  ASSERT_TRUE(recipe.media_hook && recipe.download_hook);
+  EXPECT_TRUE(recipe.media_hook({{parse_url(kOrigin + "/meeting/a")}}));
+  EXPECT_FALSE(recipe.media_hook({{parse_url(kLauncher)}}));
+  EXPECT_TRUE(recipe.download_hook({parse_url(kOrigin + "/files")}));
+  EXPECT_FALSE(recipe.download_hook({parse_url(kLauncher)}));
 
   EXPECT_NE(runtime->window("main"), nullptr);
   EXPECT_TRUE(runtime->handle().state<TrayAvailable>().value.load());

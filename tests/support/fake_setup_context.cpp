@@ -24,6 +24,8 @@ class FakeWindowBuilder : public shell::WindowBuilder {
   void on_new_window(shell::NewWindowHook hook) override {
     recipe_->new_window_hook = std::move(hook);
   }
+  void on_media_request(shell::MediaHook hook) override { recipe_->media_hook = std::move(hook); }
+  void on_download(shell::DownloadHook hook) override { recipe_->download_hook = std::move(hook); }
 
   shell::Expected<std::shared_ptr<shell::Window>> build() override {
     if (build_failure_) return shell::Error{*build_failure_};

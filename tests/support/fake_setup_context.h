@@ -16,6 +16,8 @@ struct WindowRecipe {
   std::vector<std::string> init_scripts;
   shell::NavigationHook navigation_hook;
   shell::NewWindowHook new_window_hook;
+  shell::MediaHook media_hook;
+  shell::DownloadHook download_hook;
   bool built = false;
 };
 

@@ -88,7 +88,8 @@ class _Handler(http.server.BaseHTTPRequestHandler):
 
     def _send(self, status, body=b"", content_type="text/html; charset=utf-8", headers=()):
         self.send_response(status)
-        self.send_header("Content-Type", content_type)
+        if not any(name.lower() == "content-type" for name, _ in headers):
+            self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(body)))
         self.send_header("Cache-Control", "no-store")
         for name, value in headers:
@@ -200,6 +201,12 @@ class MeetService:
             return 404, b"", ()
         if path == "/redirect":
             return 302, b"", (("Location", params.get("to", ["/"])[0]),)
+        if path.startswith("/files/") and len(path) > len("/files/"):
+            # A file to save, under the name the last part of the path gives (taken as sent).
+            name = urllib.parse.unquote(path[len("/files/"):])
+            return 200, pages.attachment(name), (
+                ("Content-Type", "application/octet-stream"),
+                ("Content-Disposition", f"attachment; filename*=UTF-8''{urllib.parse.quote(name)}"))
         if path.startswith("/meeting/") and len(path) > len("/meeting/"):
             return 200, pages.meeting(urllib.parse.unquote(path[len("/meeting/"):])), ()
         named = {

@@ -46,7 +46,8 @@ class WindowBuilder {
   virtual ~WindowBuilder() = default;
   // Runs at the start of every document of the main frame, before the page's own scripts.
   virtual void add_init_script(std::string source) = 0;
-  // Asked for every main-frame navigation whose target parses as a URL.
+  // Asked for every main-frame navigation whose target parses as a URL; a target that does not
+  // parse is never loaded.
   virtual void on_navigation(NavigationHook hook) = 0;
   virtual void on_new_window(NewWindowHook hook) = 0;
   virtual void on_media_request(MediaHook hook) = 0;

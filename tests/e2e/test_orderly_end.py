@@ -5,14 +5,15 @@ import threading
 
 from harness import DesktopTestCase, inspector, roads
 
-HELD_ROOM = "held-room"
-# Every call a join to the held room; none is awaited before the quit.
+# The rooms whose pages the service holds back: each way of quitting has its own.
+HELD = "held-"
+# Every call a join to a held room; none is awaited before the quit.
 JOINS_IN_FLIGHT = """(function () {
   for (var i = 0; i < 300; i++) {
-    veqBridge.invoke('open_meet', {action: 'join', value: '%s'}).catch(function () {});
+    veqBridge.invoke('open_meet', {action: 'join', value: 'held-many'}).catch(function () {});
   }
   return 'sent';
-})()""" % HELD_ROOM
+})()"""
 SANITIZER_WORDS = ("Sanitizer", "runtime error:")
 
 
@@ -25,7 +26,7 @@ class OrderlyEndTest(DesktopTestCase):
         normal = self.service._respond
 
         def respond(path, params):
-            if path == roads.room_address(HELD_ROOM)[0]:
+            if path.startswith(roads.room_address(HELD)[0]):
                 released.wait(120)
             return normal(path, params)
         self.service._respond = respond
@@ -44,15 +45,14 @@ class OrderlyEndTest(DesktopTestCase):
         with self.subTest("Ctrl+Q pressed with the join's Enter"):
             program, window = self.start_on_launcher()
             roads.focus_launcher_field(window)
-            window.x11.type(HELD_ROOM)
+            window.x11.type(HELD + "enter")
             window.x11.key("Return", "ctrl+q")
             self.assert_clean_end(program)
 
         with self.subTest("Ctrl+Q while the room's page is held up"):
-            mark = self.service.mark()
             program, window = self.start_on_launcher()
-            roads.join_from_launcher(window, HELD_ROOM)
-            self.service.wait_request(after=mark, path=roads.room_address(HELD_ROOM)[0])
+            roads.join_from_launcher(window, HELD + "page")
+            self.service.wait_request(path=roads.room_address(HELD + "page")[0])
             self.quit_now(window)
             self.assert_clean_end(program)
 

@@ -55,7 +55,7 @@ FRAMES = {
 }
 
 # The meeting page: its own microphone, frames that ask for theirs, and on a click (screen
-# capture needs one) a capture of the screen.
+# capture needs one) a capture of the screen, then back to the launcher.
 MEETING_WITH_FRAMES = ASK_MEDIA + """
 (async function () {
   await askMedia('page', microphone);
@@ -65,8 +65,9 @@ MEETING_WITH_FRAMES = ASK_MEDIA + """
     frame.src = src;
     document.body.appendChild(frame);
   });
-  addEventListener('click', function () {
-    askMedia('display', function () { return navigator.mediaDevices.getDisplayMedia(); });
+  addEventListener('click', async function () {
+    await askMedia('display', function () { return navigator.mediaDevices.getDisplayMedia(); });
+    history.back();
   });
   veqReport({event: 'frames-added'});
 })();
@@ -105,14 +106,20 @@ class PermissionTest(DesktopTestCase):
                          {"outcome": "granted", "tracks": 1, "live": True})
         self.assertTrue(program.running())
 
+    @staticmethod
+    def launcher_asks(port):
+        launcher = inspector.PageInspector(port, "veqapp://localhost/")
+        try:
+            return launcher.evaluate(LAUNCHER_ASKS)
+        finally:
+            launcher.close()
+
     def test_capture_only_for_the_service_page_itself(self):
         self.desktop.start_sound_server()
         port = inspector.free_port()
         program, window = self.start_on_launcher(
             env=dict(self.desktop.env, **inspector.environment(port)))
-        launcher = inspector.PageInspector(port, "veqapp://localhost/")
-        self.addCleanup(launcher.close)
-        self.assertEqual(launcher.evaluate(LAUNCHER_ASKS), "NotAllowedError")
+        self.assertEqual(self.launcher_asks(port), "NotAllowedError")
 
         self.service.page_scripts["/meeting/with-frames"] = MEETING_WITH_FRAMES
         self.service.page_scripts["/frame"] = FRAME_ASKS
@@ -129,6 +136,9 @@ class PermissionTest(DesktopTestCase):
         # The frames of other origins never even load; none of them got a device.
         self.assertEqual([str(r) for r in self.service.reports(event="media")
                           if r.data["what"].startswith("frame")], [])
+        # Back on the launcher, which the service page was: nothing for it either.
+        roads.wait_launcher(window)
+        self.assertEqual(self.launcher_asks(port), "NotAllowedError")
         self.assertTrue(program.running())
 
 

@@ -20,10 +20,7 @@ void answer_permission_request(WebKitPermissionRequest* request, const shell::Me
                                const std::optional<url::Url>& page) {
   // Notifications, location, clipboard, pointer lock and the rest are never granted.
   const auto kind = media_kind(request);
-  shell::MediaRequest media;
-  media.page = page;
-  if (kind) media.kind = *kind;
-  if (kind && hook && hook(media)) {
+  if (kind && hook && hook(shell::MediaRequest{{page}, *kind})) {
     webkit_permission_request_allow(request);
   } else {
     webkit_permission_request_deny(request);

@@ -1,4 +1,4 @@
-"""Quitting while a join is still under way ends the program cleanly: status 0, and under the
+"""Quitting (Ctrl+Q, the tray's quit) while a join is still under way ends the program cleanly: status 0, and under the
 sanitized build not a word from the sanitizers. The join's command runs on a worker thread and
 waits on the main thread; the end waits for it before the process's static destructors run."""
 import threading
@@ -18,6 +18,8 @@ SANITIZER_WORDS = ("Sanitizer", "runtime error:")
 
 
 class OrderlyEndTest(DesktopTestCase):
+    tray_host = True
+
     def setUp(self):
         super().setUp()
         # The service holds the room page's answer until the test ends.
@@ -54,6 +56,14 @@ class OrderlyEndTest(DesktopTestCase):
             roads.join_from_launcher(window, HELD + "page")
             self.service.wait_request(path=roads.room_address(HELD + "page")[0])
             self.quit_now(window)
+            self.assert_clean_end(program)
+
+        with self.subTest("the tray's quit while the room's page is held up"):
+            program, window = self.start_on_launcher()
+            item = self.desktop.tray.wait_item()
+            roads.join_from_launcher(window, HELD + "tray")
+            self.service.wait_request(path=roads.room_address(HELD + "tray")[0])
+            item.choose("Chiqish")
             self.assert_clean_end(program)
 
         with self.subTest("Ctrl+Q with 300 joins just sent"):

@@ -99,6 +99,12 @@ void handle_downloads(WebKitWebContext* context) {
   g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), nullptr);
 }
 
+bool download_unshowable_response(WebKitResponsePolicyDecision* decision) {
+  if (webkit_response_policy_decision_is_mime_type_supported(decision)) return false;
+  webkit_policy_decision_download(WEBKIT_POLICY_DECISION(decision));
+  return true;
+}
+
 void set_download_rule(WebKitWebView* view, std::shared_ptr<WebWindow> window,
                        shell::DownloadHook hook) {
   g_object_set_data_full(G_OBJECT(view), kRuleKey,

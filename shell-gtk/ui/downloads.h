@@ -16,6 +16,10 @@ class WebWindow;
 // refuses.
 void handle_downloads(WebKitWebContext* context);
 
+// A response the view cannot show becomes a download, which the rule above then decides; the
+// engine decides the rest (an attachment becomes a download too). True when decided here.
+bool download_unshowable_response(WebKitResponsePolicyDecision* decision);
+
 // The rule of one window's web view; the view keeps it for its life.
 void set_download_rule(WebKitWebView* view, std::shared_ptr<WebWindow> window,
                        shell::DownloadHook hook);

@@ -128,6 +128,9 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    return download_unshowable_response(WEBKIT_RESPONSE_POLICY_DECISION(decision));
+  }
   return FALSE;
 }
 

@@ -45,10 +45,10 @@ class DownloadTest(DesktopTestCase):
         return sorted(str(path) for path in files_under(self.desktop.home, own)
                       + files_under(self.chosen) + files_under("/tmp", [harness]))
 
-    def download_from_service_page(self, name):
+    def download_from_service_page(self, name, query=""):
         """A service page that starts the download of /files/<name>; returns the dialog."""
         path = "/files/" + urllib.parse.quote(name, safe="")
-        self.service.page_scripts["/downloads"] = f"""location.href = {path!r};
+        self.service.page_scripts["/downloads"] = f"""location.href = {path + query!r};
 addEventListener('click', function () {{ history.back(); }});"""
         roads.open_service_page(self.window, self.service, "/downloads")
         self.service.wait_request(path=path)
@@ -86,6 +86,17 @@ addEventListener('click', function () {{ history.back(); }});"""
             saved = self.downloads / "evil.desktop"
             wait_until(lambda: saved.exists() and saved.read_bytes() ==
                        pages.attachment("../../evil.desktop"), 60, f"{saved} with the bytes")
+            self.assertEqual(self.new_files(), sorted(before + [str(saved)]))
+            self.back_to_launcher()
+
+        with self.subTest("a file the window cannot show, sent without a name"):
+            before = self.new_files()
+            dialog = self.download_from_service_page("raw.bin", query="?bare=1")
+            self.desktop.x11.key("Return")
+            dialog.wait_gone()
+            saved = self.downloads / "raw.bin"
+            wait_until(lambda: saved.exists() and saved.read_bytes() ==
+                       pages.attachment("raw.bin"), 60, f"{saved} with the bytes")
             self.assertEqual(self.new_files(), sorted(before + [str(saved)]))
 
     def test_cancelled_and_foreign_downloads_leave_nothing(self):

@@ -203,10 +203,13 @@ class MeetService:
             return 302, b"", (("Location", params.get("to", ["/"])[0]),)
         if path.startswith("/files/") and len(path) > len("/files/"):
             # A file to save, under the name the last part of the path gives (taken as sent).
+            # With ?bare=1, only a type no page can be shown as, and no name.
             name = urllib.parse.unquote(path[len("/files/"):])
-            return 200, pages.attachment(name), (
-                ("Content-Type", "application/octet-stream"),
-                ("Content-Disposition", f"attachment; filename*=UTF-8''{urllib.parse.quote(name)}"))
+            headers = (("Content-Type", "application/octet-stream"),)
+            if not params.get("bare"):
+                headers += (("Content-Disposition",
+                             f"attachment; filename*=UTF-8''{urllib.parse.quote(name)}"),)
+            return 200, pages.attachment(name), headers
         if path.startswith("/meeting/") and len(path) > len("/meeting/"):
             return 200, pages.meeting(urllib.parse.unquote(path[len("/meeting/"):])), ()
         named = {

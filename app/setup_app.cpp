@@ -7,6 +7,7 @@
 #include "app/tray.h"
 #include "navigation/deep_link_router.h"
 #include "navigation/navigation_policy.h"
+#include "navigation/page_permissions.h"
 
 namespace veq::app {
 
@@ -29,6 +30,8 @@ shell::Status setup_app(shell::SetupContext& app) {
                                 shell::Window& window, const url::Url& page) {
     notice->page_shown(handle, window, page);
   });
+  (*builder)->on_media_request(navigation::allow_media);
+  (*builder)->on_download(navigation::allow_download);
   auto window = (*builder)->build();
   if (!window) return window.error();
 

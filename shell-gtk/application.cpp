@@ -1,5 +1,7 @@
 // The backend's application: GApplication for uniqueness, links and the event loop; the window
 // module loaded only once this copy is known to be the first.
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -64,9 +66,11 @@ void hand_over_in_thread(GTask*, gpointer, gpointer data, GCancellable*) {
   if (const auto* callback = second_instance_callback(*hand_over->runtime); callback && *callback) {
     (*callback)(hand_over->runtime->handle(), hand_over->arguments, hand_over->directory);
   }
+  hand_over->runtime->workers().finish();
 }
 
 void hand_over(LoopState& state, std::vector<std::string> arguments, std::string directory) {
+  if (!state.runtime->workers().begin()) return;  // the program is ending
   auto* data = new HandOver{state.runtime, std::move(arguments), std::move(directory)};
   GObjectPtr<GTask> task(g_task_new(nullptr, nullptr, nullptr, nullptr));
   g_task_set_task_data(task.get(), data, [](gpointer p) { delete static_cast<HandOver*>(p); });
@@ -149,6 +153,20 @@ shell::Status register_application(GApplication* application) {
   return shell::Error{retry.message()};
 }
 
+// How long the end waits for work on worker threads. What outlasts it is stuck outside the
+// program (a browser launch that never answers).
+constexpr std::chrono::seconds kWorkLimit{10};
+
+// The orderly end: the work on worker threads ends first (what waits on the main thread is
+// answered meanwhile), then the output is flushed and the process exits. Only when some work is
+// stuck does it leave without the static destructors, which would run under that work.
+[[noreturn]] void end_process(int status, GtkRuntime& runtime) {
+  const bool finished = runtime.workers().finish_all(kWorkLimit);
+  std::fflush(nullptr);
+  if (!finished) std::_Exit(status);
+  std::exit(status);
+}
+
 }  // namespace
 
 shell::Status run_application(const std::shared_ptr<GtkRuntime>& runtime) {
@@ -184,7 +202,7 @@ shell::Status run_application(const std::shared_ptr<GtkRuntime>& runtime) {
   int status =
       g_application_run(application.get(), static_cast<int>(arguments.size()), argv.data());
   if (state.failure) return shell::Error{*state.failure};
-  std::exit(remote ? status : runtime->exit_status());
+  end_process(remote ? status : runtime->exit_status(), *runtime);
 }
 
 }  // namespace veq::gtk

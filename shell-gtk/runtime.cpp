@@ -7,7 +7,12 @@
 namespace veq::gtk {
 
 GtkRuntime::GtkRuntime(shell::AppConfig config, shell::Builder builder)
-    : config_(std::move(config)), builder_(std::move(builder)) {}
+    : config_(std::move(config)), builder_(std::move(builder)) {
+  // Commands run on worker threads: each run is counted, so the process ends after it.
+  auto commands = builder_.command_specs();
+  for (auto& command : commands) command = workers_.counted(std::move(command));
+  builder_.commands(std::move(commands));
+}
 
 GtkRuntime::~GtkRuntime() = default;
 

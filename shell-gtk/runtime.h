@@ -13,6 +13,7 @@
 
 #include "shell-gtk/glib_ptr.h"
 #include "shell-gtk/ui_module.h"
+#include "shell-gtk/worker_tasks.h"
 #include "shell/app_handle.h"
 #include "shell/builder.h"
 #include "shell/setup.h"
@@ -45,6 +46,8 @@ class GtkRuntime : public shell::Runtime, public std::enable_shared_from_this<Gt
   GApplication* application() const { return application_; }
   void set_application(GApplication* application) { application_ = application; }
   int exit_status() const { return exit_status_; }
+  // The program's work on worker threads; the process ends after it.
+  WorkerTasks& workers() { return workers_; }
 
   // Main thread only from here on.
   shell::Status load_ui();
@@ -63,6 +66,7 @@ class GtkRuntime : public shell::Runtime, public std::enable_shared_from_this<Gt
 
  private:
   shell::AppConfig config_;
+  WorkerTasks workers_;
   shell::Builder builder_;
   GApplication* application_ = nullptr;  // owned by Builder::run
   std::unique_ptr<UiModule> ui_;

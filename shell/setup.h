@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,20 +24,43 @@ using PageShownHook = std::function<void(Window& window, const url::Url& page)>;
 using NewWindowHook =
     std::function<NewWindowResponse(const url::Url& target, const WindowFeatures& features)>;
 
+// What a page asked the engine for: its camera or microphone, a capture of the screen or of a
+// window, or the list of capture devices.
+enum class MediaKind { camera_or_microphone, display, device_list };
+
+// A request of a page in the window. The engine names neither the frame that asked nor its
+// origin, so `page` is the address of the document the window's main frame has committed (none
+// when it has none yet); the page's frames answer to that document's rules.
+struct PageRequest {
+  std::optional<url::Url> page;
+};
+
+struct MediaRequest : PageRequest {
+  MediaKind kind = MediaKind::camera_or_microphone;
+};
+
+// Whether the request is granted. Without a hook every request is refused.
+using MediaHook = std::function<bool(const MediaRequest& request)>;
+// Whether a download the window's page started is offered to the user, who then chooses where it
+// goes or cancels it. Without a hook, or when it answers no, the download is cancelled.
+using DownloadHook = std::function<bool(const PageRequest& request)>;
+
 // Makes one window and its web view from a window entry.
 class WindowBuilder {
  public:
   virtual ~WindowBuilder() = default;
   // Runs at the start of every document of the main frame, before the page's own scripts.
   virtual void add_init_script(std::string source) = 0;
-  // Asked for every navigation of the web view, its frames' included, whose target parses as a
-  // URL and is no hand-off page.
+  // Asked for every navigation of the web view, its frames' included, whose target is no
+  // hand-off page; a target that does not parse as a URL is never loaded.
   virtual void on_navigation(NavigationHook hook) = 0;
   // A page that the web view never loads, in any frame: a navigation of the window's own main
   // frame to it, with any query or fragment, goes to the hook instead; a frame's goes nowhere.
   virtual void hand_off(url::Url page, HandOffHook hook) = 0;
   virtual void on_new_window(NewWindowHook hook) = 0;
   virtual void on_page_shown(PageShownHook hook) = 0;
+  virtual void on_media_request(MediaHook hook) = 0;
+  virtual void on_download(DownloadHook hook) = 0;
   virtual Expected<std::shared_ptr<Window>> build() = 0;
 };
 

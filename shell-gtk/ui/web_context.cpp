@@ -2,6 +2,7 @@
 
 #include "shell-gtk/executable_directory.h"
 #include "shell-gtk/ui/asset_scheme.h"
+#include "shell-gtk/ui/downloads.h"
 
 namespace veq::gtk {
 
@@ -20,6 +21,7 @@ GObjectPtr<WebKitWebContext> create_web_context(const shell::AppConfig& config) 
   // Web processes run pages of the network; the engine confines them when asked to.
   webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
   register_asset_scheme(context.get(), config);
+  handle_downloads(context.get());
   return context;
 }
 

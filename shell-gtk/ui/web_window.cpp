@@ -8,7 +8,9 @@
 #include "shell-gtk/glib_ptr.h"
 #include "shell-gtk/main_thread.h"
 #include "shell-gtk/runtime.h"
+#include "shell-gtk/ui/downloads.h"
 #include "shell-gtk/ui/engine_probe.h"
+#include "shell-gtk/ui/media_permissions.h"
 #include "shell-gtk/ui/script_bridge.h"
 #include "shell/local_pages.h"
 
@@ -127,6 +129,7 @@ struct WindowContext {
   shell::PageShownHook page_shown_hook;
   bool provisional = false;  // a load is on its way and has not committed
   std::string shown_address{};
+  shell::MediaHook media_hook;
 };
 
 WindowContext& context_of(gpointer data) { return *static_cast<WindowContext*>(data); }
@@ -146,8 +149,8 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
   // navigation is for, so the hook holds frames to the same addresses as the window.
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
     auto target = url::Url::parse(request_uri(WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
-    if (!target) return FALSE;  // only addresses that parse are put to the hook
-    if (!context.navigation_hook || context.navigation_hook(*target)) {
+    // An address that cannot be read cannot be checked: it is not loaded.
+    if (target && (!context.navigation_hook || context.navigation_hook(*target))) {
       webkit_policy_decision_use(decision);
     } else {
       webkit_policy_decision_ignore(decision);
@@ -162,19 +165,17 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    return download_unshowable_response(WEBKIT_RESPONSE_POLICY_DECISION(decision));
+  }
   return FALSE;
 }
 
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
-gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
-  // Meetings need the camera and the microphone; nothing else is granted.
-  if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) ||
-      WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request)) {
-    webkit_permission_request_allow(request);
-  } else {
-    webkit_permission_request_deny(request);
-  }
+gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer data) {
+  auto& context = context_of(data);
+  answer_permission_request(request, context.media_hook, context.window->committed_url());
   return TRUE;
 }
 
@@ -308,6 +309,10 @@ void WebWindowBuilder::on_page_shown(shell::PageShownHook hook) {
   page_shown_hook_ = std::move(hook);
 }
 
+void WebWindowBuilder::on_media_request(shell::MediaHook hook) { media_hook_ = std::move(hook); }
+
+void WebWindowBuilder::on_download(shell::DownloadHook hook) { download_hook_ = std::move(hook); }
+
 shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
   if (runtime_->window(entry_.label)) {
     return shell::Error{"a window labelled " + entry_.label + " already exists"};
@@ -373,7 +378,9 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
                                     .navigation_hook = std::move(navigation_hook_),
                                     .new_window_hook = std::move(new_window_hook_),
                                     .hand_offs = std::move(hand_offs_),
-                                    .page_shown_hook = std::move(page_shown_hook_)};
+                                    .page_shown_hook = std::move(page_shown_hook_),
+                                    .media_hook = std::move(media_hook_)};
+  set_download_rule(view, web_window, std::move(download_hook_));
   // The context goes with the toplevel: freed when its destroy handler is disconnected.
   g_signal_connect_data(window, "destroy", G_CALLBACK(on_destroy), context, delete_context,
                         G_CONNECT_AFTER);

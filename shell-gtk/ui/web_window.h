@@ -73,6 +73,8 @@ class WebWindowBuilder : public shell::WindowBuilder {
   void on_new_window(shell::NewWindowHook hook) override;
   void hand_off(url::Url page, shell::HandOffHook hook) override;
   void on_page_shown(shell::PageShownHook hook) override;
+  void on_media_request(shell::MediaHook hook) override;
+  void on_download(shell::DownloadHook hook) override;
   shell::Expected<std::shared_ptr<shell::Window>> build() override;
 
  private:
@@ -84,6 +86,8 @@ class WebWindowBuilder : public shell::WindowBuilder {
   shell::NewWindowHook new_window_hook_;
   HandOffs hand_offs_;
   shell::PageShownHook page_shown_hook_;
+  shell::MediaHook media_hook_;
+  shell::DownloadHook download_hook_;
 };
 
 }  // namespace veq::gtk

@@ -117,6 +117,18 @@ var timer = setInterval(function () {
         self.assertTrue(all(url.startswith(f"{MEET}/desktop/authorize?n=") for url in opened))
         self.assertEqual(self.service.requests(path="/desktop/authorize"), [])
 
+    def test_an_address_too_long_to_read_is_not_loaded(self):
+        # Longer than the program's parser reads (2^27 bytes), though the engine takes it.
+        # Passing it between the engine's processes takes a while, so the page waits longer.
+        target = f"https://{config.FOREIGN_HOST}/meeting/abc-defg-hij?q="
+        self.service.page_scripts["/long"] = f"""
+location.href = {json.dumps(target)} + 'a'.repeat(2 ** 27 + 16);
+setTimeout(function () {{ veqReport({{event: 'stayed'}}); }}, 3 * {REFUSAL_GRACE_MS});"""
+        roads.open_service_page(self.window, self.service, "/long")
+        self.service.wait_report(event="stayed", href=f"{MEET}/long")
+        self.assertEqual(self.service.connections(host=config.FOREIGN_HOST), [])
+        self.assertEqual(self.desktop.browser_urls(), [])
+
     def test_new_windows_are_refused(self):
         self.service.page_scripts["/popups"] = """
 document.getElementById('open').addEventListener('click', function () {

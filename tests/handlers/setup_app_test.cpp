@@ -73,6 +73,11 @@ TEST_F(SetupApp, BuildsTheMainWindowWithItsScriptAndHooks) {
   recipe.hand_offs[0].second(target);
   EXPECT_EQ(runtime->browser_opens(), std::vector<url::Url>{target});
   EXPECT_EQ(recipe.new_window_hook(parse_url(kOrigin), {}), shell::NewWindowResponse::deny);
+  ASSERT_TRUE(recipe.media_hook && recipe.download_hook);
+  EXPECT_TRUE(recipe.media_hook({{parse_url(kOrigin + "/meeting/a")}}));
+  EXPECT_FALSE(recipe.media_hook({{parse_url(kLauncher)}}));
+  EXPECT_TRUE(recipe.download_hook({parse_url(kOrigin + "/files")}));
+  EXPECT_FALSE(recipe.download_hook({parse_url(kLauncher)}));
 
   EXPECT_NE(runtime->window("main"), nullptr);
   EXPECT_TRUE(runtime->handle().state<TrayAvailable>().value.load());

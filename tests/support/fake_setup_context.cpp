@@ -30,6 +30,8 @@ class FakeWindowBuilder : public shell::WindowBuilder {
   void on_page_shown(shell::PageShownHook hook) override {
     recipe_->page_shown_hook = std::move(hook);
   }
+  void on_media_request(shell::MediaHook hook) override { recipe_->media_hook = std::move(hook); }
+  void on_download(shell::DownloadHook hook) override { recipe_->download_hook = std::move(hook); }
 
   shell::Expected<std::shared_ptr<shell::Window>> build() override {
     if (build_failure_) return shell::Error{*build_failure_};

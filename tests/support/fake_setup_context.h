@@ -19,6 +19,8 @@ struct WindowRecipe {
   shell::NewWindowHook new_window_hook;
   std::vector<std::pair<url::Url, shell::HandOffHook>> hand_offs;
   shell::PageShownHook page_shown_hook;
+  shell::MediaHook media_hook;
+  shell::DownloadHook download_hook;
   bool built = false;
 };
 

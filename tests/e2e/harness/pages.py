@@ -132,3 +132,8 @@ def links(targets):
 
 def generic(path):
     return _simple("generic", f"Page {path}", "A stand-in service page.")
+
+
+def attachment(name):
+    """The bytes of the file /files/<name>: a text line, then every byte value, many times."""
+    return f"VEQ file {name}\n".encode("utf-8") + bytes(range(256)) * 256

@@ -49,6 +49,8 @@ class Entry:
     def __str__(self):
         if self.kind == "error":
             return f"#{self.seq} error   port {self.port}: {self.data.get('error')}"
+        if self.kind == "connection":
+            return f"#{self.seq} connect port {self.port}: {self.host}"
         if self.kind == "report":
             return f"#{self.seq} report  {self.origin} {json.dumps(self.data, ensure_ascii=False)}"
         return f"#{self.seq} {self.method:6} {self.url}"
@@ -86,7 +88,8 @@ class _Handler(http.server.BaseHTTPRequestHandler):
 
     def _send(self, status, body=b"", content_type="text/html; charset=utf-8", headers=()):
         self.send_response(status)
-        self.send_header("Content-Type", content_type)
+        if not any(name.lower() == "content-type" for name, _ in headers):
+            self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(body)))
         self.send_header("Cache-Control", "no-store")
         for name, value in headers:
@@ -171,6 +174,9 @@ class MeetService:
         default = contexts[config.MEET_HOST]
 
         def pick(sock, server_name, _ctx):
+            # Every handshake is logged by the name asked for, so a host that must get nothing
+            # shows even a request the handler would refuse unread (a line too long to read).
+            self._record_connection(sock.getsockname()[1], server_name or "")
             sock.context = contexts.get(server_name, default)
         default.sni_callback = pick
         return default
@@ -200,6 +206,15 @@ class MeetService:
             return 404, b"", ()
         if path == "/redirect":
             return 302, b"", (("Location", params.get("to", ["/"])[0]),)
+        if path.startswith("/files/") and len(path) > len("/files/"):
+            # A file to save, under the name the last part of the path gives (taken as sent).
+            # With ?bare=1, only a type no page can be shown as, and no name.
+            name = urllib.parse.unquote(path[len("/files/"):])
+            headers = (("Content-Type", "application/octet-stream"),)
+            if not params.get("bare"):
+                headers += (("Content-Disposition",
+                             f"attachment; filename*=UTF-8''{urllib.parse.quote(name)}"),)
+            return 200, pages.attachment(name), headers
         if path.startswith("/meeting/") and len(path) > len("/meeting/"):
             return 200, pages.meeting(urllib.parse.unquote(path[len("/meeting/"):])), ()
         named = {
@@ -226,6 +241,13 @@ class MeetService:
             self._log.append(entry)
             self._lock.notify_all()
 
+    def _record_connection(self, port, host):
+        with self._lock:
+            entry = Entry(len(self._log) + 1, "connection", "https", port, "-", host, "", "",
+                          {}, time.monotonic())
+            self._log.append(entry)
+            self._lock.notify_all()
+
     def mark(self):
         """A point in the log; pass it as `after` to look only at what came later."""
         with self._lock:
@@ -238,6 +260,10 @@ class MeetService:
     def requests(self, after=0, **want):
         """Requests matching every given field (a value, or a predicate on the field)."""
         return [e for e in self.entries()[after:] if _matches(e, "request", **want)]
+
+    def connections(self, after=0, **want):
+        """TLS handshakes matching every given field (host: the name the client asked for)."""
+        return [e for e in self.entries()[after:] if _matches(e, "connection", **want)]
 
     def reports(self, after=0, **want):
         """Page reports whose JSON has every given member (host/scheme/port: of the origin)."""

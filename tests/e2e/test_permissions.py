@@ -127,7 +127,9 @@ class PermissionTest(DesktopTestCase):
         self.assertEqual(self.service.wait_report(event="media", what="page").data["outcome"],
                          "granted")
         self.service.wait_report(event="frames-added")
-        window.click(window.geometry().width // 2, window.geometry().height // 2)
+        # Below the frames, wherever a notice above the page puts them: a click on a frame
+        # would go to the frame's document.
+        window.click(window.geometry().width // 2, window.geometry().height - 40)
         # This desktop has no screen-capture portal, so the engine may fail the capture before
         # it asks; either way nothing is captured (the refusal itself: page_permissions_test).
         self.assertNotEqual(

@@ -68,11 +68,7 @@ class LauncherEventsTest(DesktopTestCase):
     def setUp(self):
         super().setUp()
         self.desktop.install_program_integration()
-        port = inspector.free_port()
-        self.program, self.window = self.start_on_launcher(
-            env=dict(self.desktop.env, **inspector.environment(port)))
-        self.page = inspector.PageInspector(port, LAUNCHER)
-        self.addCleanup(self.page.close)
+        self.program, self.window, self.page = self.start_with_inspector()
 
     def links_heard(self, want):
         return wait_until(lambda: self.page.evaluate("window.links") == want, 30,

@@ -5,7 +5,7 @@ import os
 import pathlib
 import urllib.parse
 
-from harness import DesktopTestCase, config, inspector, pages, roads, wait_until
+from harness import DesktopTestCase, config, pages, roads, wait_until
 
 DIALOG = "Faylni saqlash"
 MEET = f"https://{config.MEET_HOST}"
@@ -31,11 +31,7 @@ class DownloadTest(DesktopTestCase):
         self.chosen = self.desktop.root / "chosen"
         self.chosen.mkdir()
         self.desktop.install_program_integration()
-        port = inspector.free_port()
-        self.program, self.window = self.start_on_launcher(
-            env=dict(self.desktop.env, **inspector.environment(port)))
-        self.launcher = inspector.PageInspector(port, "veqapp://localhost/")
-        self.addCleanup(self.launcher.close)
+        self.program, self.window, self.launcher = self.start_with_inspector()
 
     def new_files(self):
         """Files where a download could land: the home folder (its download folder included)

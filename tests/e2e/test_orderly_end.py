@@ -3,7 +3,7 @@ sanitized build not a word from the sanitizers. The join's command runs on a wor
 waits on the main thread; the end waits for it before the process's static destructors run."""
 import threading
 
-from harness import DesktopTestCase, inspector, roads
+from harness import DesktopTestCase, roads
 
 # The rooms whose pages the service holds back: each way of quitting has its own.
 HELD = "held-"
@@ -67,11 +67,7 @@ class OrderlyEndTest(DesktopTestCase):
             self.assert_clean_end(program)
 
         with self.subTest("Ctrl+Q with 300 joins just sent"):
-            port = inspector.free_port()
-            program, window = self.start_on_launcher(
-                env=dict(self.desktop.env, **inspector.environment(port)))
-            launcher = inspector.PageInspector(port, "veqapp://localhost/")
-            self.addCleanup(launcher.close)
+            program, window, launcher = self.start_with_inspector()
             self.assertEqual(launcher.evaluate(JOINS_IN_FLIGHT), "sent")
             self.quit_now(window)
             self.assert_clean_end(program)

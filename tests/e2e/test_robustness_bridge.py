@@ -3,7 +3,7 @@ the session bus going away under a running program."""
 import os
 import unittest
 
-from harness import DesktopTestCase, TrayTestCase, config, inspector, roads, wait_until
+from harness import DesktopTestCase, TrayTestCase, config, roads, wait_until
 
 ROUNDS = 4
 CALLS_PER_ROUND = 3000
@@ -205,11 +205,7 @@ class LauncherBridgeAbuseTest(DesktopTestCase):
 
     def setUp(self):
         super().setUp()
-        port = inspector.free_port()
-        self.program, self.window = self.start_on_launcher(
-            env=dict(self.desktop.env, **inspector.environment(port)))
-        self.page = inspector.PageInspector(port, "veqapp://localhost/")
-        self.addCleanup(self.page.close)
+        self.program, self.window, self.page = self.start_with_inspector()
 
     def test_hostile_calls_get_the_right_errors_and_change_nothing(self):
         invalid = "invalid arguments for command open_meet: "

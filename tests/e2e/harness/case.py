@@ -7,6 +7,9 @@ from . import config, roads
 from .desktop import Desktop
 
 
+LAUNCHER = "veqapp://localhost/"
+
+
 class DesktopTestCase(unittest.TestCase):
     """self.desktop is a running Desktop; self.service its stand-in meeting service."""
 
@@ -33,6 +36,18 @@ class DesktopTestCase(unittest.TestCase):
         window = program.wait_window()
         roads.wait_launcher(window)
         return program, window
+
+    def start_with_inspector(self):
+        """Starts the program on its launcher with the engine's remote inspector listening;
+        returns the program, its window and the launcher's page in the inspector (closed when
+        the test ends)."""
+        from . import inspector
+        port = inspector.free_port()
+        program, window = self.start_on_launcher(
+            env=dict(self.desktop.env, **inspector.environment(port)))
+        launcher = inspector.PageInspector(port, LAUNCHER)
+        self.addCleanup(launcher.close)
+        return program, window, launcher
 
     def screenshot(self, name):
         return self.desktop.screenshot(self.artifacts / f"{name}.png")

@@ -52,6 +52,12 @@ def parse_args():
     p.add_argument("--nice", type=int, default=-10,
                    help="scheduling priority of the run and all it starts (root may go below 0): "
                         "on a shared machine it keeps other work from landing in the figures")
+    p.add_argument("--baseline", default=None,
+                   help="another build of veq-meet (the unchanged program) to compare with, "
+                        "pair by pair, in the start and room scenarios")
+    p.add_argument("--programs", default=None,
+                   help="comma list of the programs started in the start scenario besides ours "
+                        "(floor, MiniBrowser, Chromium app, unchanged); default all")
     p.add_argument("--smoke", action="store_true",
                    help="one short round of everything; fails only if a figure is missing")
     args = p.parse_args()
@@ -295,8 +301,14 @@ def _chromium(desktop, env, base):
             f"--window-size={WINDOW_SIZE[0]},{WINDOW_SIZE[1]}"]
 
 
+def _baseline(desktop, env, base):
+    return [str(ARGS.baseline)]
+
+
 PROGRAMS = [("ours", _ours), ("floor", _floor), ("MiniBrowser", _minibrowser),
-            ("Chromium app", _chromium)]
+            ("Chromium app", _chromium)] + ([("unchanged", _baseline)] if ARGS.baseline else [])
+if ARGS.programs:
+    PROGRAMS = [(n, m) for n, m in PROGRAMS if n == "ours" or n in ARGS.programs.split(",")]
 
 
 def scenario_start(results):
@@ -641,14 +653,14 @@ def report(results, info):
                   "start); Chromium gets a fresh --user-data-dir each run.", ""] + header
         lines += [row(n, paint[n], "ms") for n in paint]
         lines += ["", "Ratios, pair by pair in the same round:", ""] + header
-        for other in ("floor", "MiniBrowser", "Chromium app"):
+        for other in [n for n in paint if n != "ours"]:
             lines.append(row(f"ours / {other}", pairwise(paint["ours"], paint[other]), "", 3))
         lines += ["", "## Memory", "",
                   f"Sum of PSS over the whole process tree, launcher shown and settled "
                   f"{ARGS.settle:g} s.", ""] + header
         lines += [row(n, memory[n], "MiB") for n in memory]
         lines += ["", "Ratios, pair by pair in the same round:", ""] + header
-        for other in ("floor", "MiniBrowser", "Chromium app"):
+        for other in [n for n in memory if n != "ours"]:
             lines.append(row(f"ours / {other}", pairwise(memory["ours"], memory[other]), "", 3))
         lines += ["", "Processes in the tree and PSS by process name (last round):", ""]
         for n, by_name in results["memory_by_process"].items():
@@ -656,15 +668,17 @@ def report(results, info):
                               sorted((by_name or {}).items(), key=lambda kv: -kv[1]))
             lines.append(f"- {n} ({stats(results['processes'][n])[0]:g} processes): {parts} MiB")
         lines.append("")
-        ours_floor = stats(pairwise(paint["ours"], paint["floor"]))
-        chrome = stats(paint["Chromium app"])
-        goal("start: ours / floor, median ratio (at most 1.05)", ours_floor and ours_floor[0], 1.05)
+        def ratio(table, other):
+            s = stats(pairwise(table["ours"], table[other])) if other in table else None
+            return s and s[0]
+
+        chrome = stats(paint.get("Chromium app", []))
+        goal("start: ours / floor, median ratio (at most 0.75)", ratio(paint, "floor"), 0.75)
         goal("start: ours median / Chromium app median (below 1)",
              chrome and stats(paint["ours"])[0] / chrome[0], 0.99999)
-        mf = stats(pairwise(memory["ours"], memory["floor"]))
-        mc = stats(pairwise(memory["ours"], memory["Chromium app"]))
-        goal("memory: ours / floor, median ratio (at most 1.05)", mf and mf[0], 1.05)
-        goal("memory: ours / Chromium app, median ratio (at most 0.75)", mc and mc[0], 0.75)
+        goal("memory: ours / floor, median ratio (at most 0.70)", ratio(memory, "floor"), 0.70)
+        goal("memory: ours / Chromium app, median ratio (at most 0.75)",
+             ratio(memory, "Chromium app"), 0.75)
     if "hidden_cpu_ms" in results:
         lines += ["## Hidden cost", "",
                   f"CPU time (user + system) of the whole tree over {ARGS.hidden_seconds:g} s "

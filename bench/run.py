@@ -433,16 +433,20 @@ def scenario_second(results):
     results["second_connect_paths"] = paths
 
 
-def _service_floor(desktop):
+def _service_floor(desktop, tls):
     """What any client pays the stand-in service for a room request on a fresh connection:
-    curl's start of the request to the first byte of the answer (TCP, TLS, the Python
-    server's handling), in ms."""
-    done = subprocess.run(["curl", "-s", "-o", "/dev/null", "-w", "%{time_connect} "
-                           "%{time_starttransfer}", f"https://{config.MEET_HOST}/bench/floor"],
-                          env=desktop.env, capture_output=True, text=True, timeout=30)
-    if done.returncode != 0:
-        raise RuntimeError(f"curl to the stand-in service failed ({done.returncode})")
-    return float(done.stdout.split()[1]) * 1000
+    TCP connect, TLS handshake and the request to the first byte of the answer, in ms, from a
+    client whose trust store is already loaded (curl's own start, reading the whole store,
+    would be counted otherwise)."""
+    import socket
+    start = time.perf_counter()
+    with socket.create_connection(("127.0.0.1", 443), timeout=30) as raw:
+        with tls.wrap_socket(raw, server_hostname=config.MEET_HOST) as conn:
+            conn.sendall(f"GET /bench/floor HTTP/1.1\r\nHost: {config.MEET_HOST}\r\n"
+                         "Connection: close\r\n\r\n".encode())
+            if not conn.recv(1):
+                raise RuntimeError("the stand-in service closed the connection unanswered")
+    return (time.perf_counter() - start) * 1000
 
 
 def scenario_link(results):
@@ -451,7 +455,9 @@ def scenario_link(results):
     gi.require_version("Gio", "2.0")
     from gi.repository import Gio, GLib
 
+    import ssl
     latencies, replies, floors = [], [], []
+    tls = ssl.create_default_context()  # the system store, with the run's own authority in it
     with Desktop("bench-link") as desktop:
         desktop.install_program_integration()
         bus = Gio.DBusConnection.new_for_address_sync(
@@ -475,9 +481,9 @@ def scenario_link(results):
                         continue
                     latencies.append((request.at - start) * 1000)
                     replies.append((replied - start) * 1000)
-                    floors.append(_service_floor(desktop))
+                    floors.append(_service_floor(desktop, tls))
                     log(f"link {i}: {latencies[-1]:.1f} ms (Open replied after "
-                        f"{replies[-1]:.1f} ms; a fresh request of curl {floors[-1]:.1f} ms)")
+                        f"{replies[-1]:.1f} ms; a fresh TLS request {floors[-1]:.1f} ms)")
                 finally:
                     pids = process_tree(program.pid)
                     program.stop()
@@ -716,7 +722,7 @@ def report(results, info):
                   "the stand-in service (one clock, one process).", ""] + header
         lines += [row("link to request", results["link_ms"], "ms"),
                   row("(the Open call's reply)", results["link_reply_ms"], "ms"),
-                  row("stand-in service floor: curl, fresh connection to first byte",
+                  row("stand-in service floor: fresh TLS connection to first byte",
                       results["link_service_floor_ms"], "ms"),
                   row("link minus that floor, pair by pair",
                       [a - b for a, b in zip(results["link_ms"], results["link_service_floor_ms"])],

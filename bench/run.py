@@ -48,7 +48,7 @@ def parse_args():
     p.add_argument("--hidden-seconds", type=float, default=60.0, help="CPU window while hidden")
     p.add_argument("--bridge-calls", type=int, default=1000, help="calls per bridge round")
     p.add_argument("--only", default=None,
-                   help="comma list of scenarios: start, hidden, second, link, bridge")
+                   help="comma list of scenarios: start, hidden, second, link, bridge, room")
     p.add_argument("--nice", type=int, default=-10,
                    help="scheduling priority of the run and all it starts (root may go below 0): "
                         "on a shared machine it keeps other work from landing in the figures")
@@ -577,8 +577,94 @@ def scenario_bridge(results):
     results["bridge_outcomes"] = outcomes
 
 
+_ROOM_PAGE, _CLIP = "/bench/room", "/bench/clip.webm"
+_ROOM_SCRIPT = """
+(function () {
+  // A meeting's main stream: 720p video, muted so it may play on its own, drawn at full size.
+  var video = document.createElement('video');
+  video.src = '%(clip)s'; video.loop = true; video.muted = true; video.autoplay = true;
+  video.width = 1280; video.height = 720;
+  document.body.appendChild(video);
+  function quality(event) {
+    var q = video.getVideoPlaybackQuality();
+    veqReport({event: event, total: q.totalVideoFrames, dropped: q.droppedVideoFrames,
+               time: video.currentTime});
+  }
+  video.addEventListener('playing', function () {
+    // Settled first; then the measured window.
+    setTimeout(function () {
+      quality('room-start');
+      setTimeout(function () { quality('room-end'); }, %(window_ms)d);
+    }, %(settle_ms)d);
+  }, {once: true});
+  video.addEventListener('error', function () {
+    veqReport({event: 'room-error', code: video.error && video.error.code});
+  });
+})();
+"""
+
+
+def _make_clip(path, seconds):
+    """A 720p, 30 frames/s VP8 clip whose every frame changes, made by GStreamer."""
+    subprocess.run(["gst-launch-1.0", "-q", "videotestsrc", f"num-buffers={seconds * 30}",
+                    "pattern=smpte", "horizontal-speed=4", "!",
+                    "video/x-raw,width=1280,height=720,framerate=30/1", "!",
+                    "vp8enc", "deadline=1", "cpu-used=8", "target-bitrate=2500000", "!",
+                    "webmmux", "!", "filesink", f"location={path}"], check=True, timeout=300)
+    return path.read_bytes()
+
+
+def scenario_room(results):
+    """A room page playing a 720p video: CPU of the tree and dropped frames over a window,
+    ours and the unchanged program (--baseline) in turn."""
+    window_s, settle_s = (5, 1) if ARGS.smoke else (15, 3)
+    programs = [("ours", config.PROGRAM, None)]
+    if ARGS.baseline:
+        programs.append(("unchanged", pathlib.Path(ARGS.baseline), None))
+    # What the engine would do with no compositor at all (its own switch), for comparison.
+    programs.append(("ours, no compositor", config.PROGRAM, {"WEBKIT_DISABLE_COMPOSITING_MODE": "1"}))
+    cpu = {n: [] for n, _, _ in programs}
+    dropped = {n: [] for n, _, _ in programs}
+    shown = {n: [] for n, _, _ in programs}
+    with Desktop("bench-room") as desktop:
+        service = desktop.service
+        service.files[_CLIP] = ("video/webm", _make_clip(desktop.root / "clip.webm",
+                                                                window_s + settle_s + 5))
+        service.page_scripts[_ROOM_PAGE] = _ROOM_SCRIPT % {
+            "clip": _CLIP, "window_ms": window_s * 1000, "settle_ms": settle_s * 1000}
+        for i in range(ARGS.runs):
+            for name, path, extra_env in programs:
+                env = dict(desktop.env, **(extra_env or {}))
+                program = desktop.start_program(name=f"room-{i}", executable=path, env=env)
+                try:
+                    window = program.wait_window()
+                    roads.wait_launcher(window)
+                    mark = service.mark()
+                    roads.open_service_page(window, service, _ROOM_PAGE, code=f"room-{i}")
+                    first = service.wait_report(after=mark, event="room-start", timeout=60)
+                    before = cpu_ticks(process_tree(program.pid))
+                    last = service.wait_report(after=first.seq, event="room-end",
+                                               timeout=window_s + 60)
+                    after = cpu_ticks(process_tree(program.pid))
+                    ticks = sum(after.get(p, 0) - before.get(p, 0) for p in after)
+                    cpu[name].append(ticks * 1000 / CLOCK_TICK * 60 / window_s)
+                    frames = last.data["total"] - first.data["total"]
+                    dropped[name].append(last.data["dropped"] - first.data["dropped"])
+                    shown[name].append(frames)
+                    log(f"room {i}: {name:20} {cpu[name][-1]:6.0f} ms CPU per minute, "
+                        f"{frames} frames, {dropped[name][-1]} dropped")
+                finally:
+                    pids = process_tree(program.pid)
+                    program.stop()
+                    end_tree(pids)
+    results["room_cpu_ms_per_min"] = cpu
+    results["room_dropped"] = dropped
+    results["room_frames"] = shown
+    results["room_window_s"] = window_s
+
+
 SCENARIOS = {"start": scenario_start, "hidden": scenario_hidden, "second": scenario_second,
-             "link": scenario_link, "bridge": scenario_bridge}
+             "link": scenario_link, "bridge": scenario_bridge, "room": scenario_room}
 
 
 # ---- the report ---------------------------------------------------------------------------
@@ -753,13 +839,36 @@ def report(results, info):
         refused_only = list(results["bridge_outcomes"]) == [f"rejected: {REFUSED}"]
         goal("bridge: every call refused by the caller check (1 = yes)", float(refused_only), 1,
              below=False)
+    if "room_cpu_ms_per_min" in results:
+        cpu, dropped, frames = (results["room_cpu_ms_per_min"], results["room_dropped"],
+                                results["room_frames"])
+        lines += ["## A room page playing a 720p video", "",
+                  f"A service page plays a 1280x720, 30 frames/s VP8 clip (made by GStreamer) at "
+                  f"full size; CPU of the whole tree per minute and the frames counted by "
+                  f"`getVideoPlaybackQuality()` over {results['room_window_s']:g} s, programs "
+                  "in turn.", ""] + header
+        for n in cpu:
+            lines += [row(f"{n}: CPU per minute", cpu[n], "ms", 0),
+                      row(f"{n}: frames shown", frames[n], "", 0),
+                      row(f"{n}: frames dropped", dropped[n], "", 0)]
+        lines += ["", "Ratios, pair by pair in the same round:", ""] + header
+        for other in [n for n in cpu if n != "ours"]:
+            lines.append(row(f"CPU, ours / {other}", pairwise(cpu["ours"], cpu[other]), "", 3))
+        lines.append("")
+        if "unchanged" in cpu:
+            s = stats(pairwise(cpu["ours"], cpu["unchanged"]))
+            goal("room: CPU per minute, ours / unchanged, median ratio (at most 1.0)",
+                 s and s[0], 1.0)
+            goal("room: frames dropped, ours minus unchanged, median (at most 0)",
+                 statistics.median(dropped["ours"]) - statistics.median(dropped["unchanged"]), 0)
     lines += ["## Goals", "", "| goal | value | |", "|---|---|---|"] + goals + [""]
     return "\n".join(lines)
 
 
 def missing_figures(results):
     want = {"start": ["paint", "memory"], "hidden": ["hidden_cpu_ms"], "second": ["second_ms"],
-            "link": ["link_ms"], "bridge": ["bridge_median_ms", "bridge_growth_kib"]}
+            "link": ["link_ms"], "bridge": ["bridge_median_ms", "bridge_growth_kib"],
+            "room": ["room_cpu_ms_per_min"]}
     missing = []
     for scenario in results["scenarios"]:
         for key in want[scenario]:

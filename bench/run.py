@@ -798,6 +798,8 @@ def report(results, info):
         lines.append(f"- sockets it connected to: {', '.join(results['second_connect_paths']) or 'none'}")
         lines.append("")
         s = stats(results["second_ms"])
+        r = stats(pairwise(results["second_ms"], results["second_floor_ms"]))
+        goal("second start: ours / floor, pair by pair, median ratio (at most 1.0)", r and r[0], 1.0)
         goal("second start: median ms (under 50)", s and s[0], 50)
         goal("second start: connections to the X server (0)", len(xs), 0)
         goal("second start: runs that exited with a status other than 0",

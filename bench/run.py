@@ -48,10 +48,16 @@ def parse_args():
     p.add_argument("--hidden-seconds", type=float, default=60.0, help="CPU window while hidden")
     p.add_argument("--bridge-calls", type=int, default=1000, help="calls per bridge round")
     p.add_argument("--only", default=None,
-                   help="comma list of scenarios: start, hidden, second, link, bridge")
+                   help="comma list of scenarios: start, hidden, second, link, bridge, room")
     p.add_argument("--nice", type=int, default=-10,
                    help="scheduling priority of the run and all it starts (root may go below 0): "
                         "on a shared machine it keeps other work from landing in the figures")
+    p.add_argument("--baseline", default=None,
+                   help="another build of veq-meet (the unchanged program) to compare with, "
+                        "pair by pair, in the start and room scenarios")
+    p.add_argument("--programs", default=None,
+                   help="comma list of the programs started in the start scenario besides ours "
+                        "(floor, MiniBrowser, Chromium app, unchanged); default all")
     p.add_argument("--smoke", action="store_true",
                    help="one short round of everything; fails only if a figure is missing")
     args = p.parse_args()
@@ -295,8 +301,14 @@ def _chromium(desktop, env, base):
             f"--window-size={WINDOW_SIZE[0]},{WINDOW_SIZE[1]}"]
 
 
+def _baseline(desktop, env, base):
+    return [str(ARGS.baseline)]
+
+
 PROGRAMS = [("ours", _ours), ("floor", _floor), ("MiniBrowser", _minibrowser),
-            ("Chromium app", _chromium)]
+            ("Chromium app", _chromium)] + ([("unchanged", _baseline)] if ARGS.baseline else [])
+if ARGS.programs:
+    PROGRAMS = [(n, m) for n, m in PROGRAMS if n == "ours" or n in ARGS.programs.split(",")]
 
 
 def scenario_start(results):
@@ -421,16 +433,20 @@ def scenario_second(results):
     results["second_connect_paths"] = paths
 
 
-def _service_floor(desktop):
+def _service_floor(desktop, tls):
     """What any client pays the stand-in service for a room request on a fresh connection:
-    curl's start of the request to the first byte of the answer (TCP, TLS, the Python
-    server's handling), in ms."""
-    done = subprocess.run(["curl", "-s", "-o", "/dev/null", "-w", "%{time_connect} "
-                           "%{time_starttransfer}", f"https://{config.MEET_HOST}/bench/floor"],
-                          env=desktop.env, capture_output=True, text=True, timeout=30)
-    if done.returncode != 0:
-        raise RuntimeError(f"curl to the stand-in service failed ({done.returncode})")
-    return float(done.stdout.split()[1]) * 1000
+    TCP connect, TLS handshake and the request to the first byte of the answer, in ms, from a
+    client whose trust store is already loaded (curl's own start, reading the whole store,
+    would be counted otherwise)."""
+    import socket
+    start = time.perf_counter()
+    with socket.create_connection(("127.0.0.1", 443), timeout=30) as raw:
+        with tls.wrap_socket(raw, server_hostname=config.MEET_HOST) as conn:
+            conn.sendall(f"GET /bench/floor HTTP/1.1\r\nHost: {config.MEET_HOST}\r\n"
+                         "Connection: close\r\n\r\n".encode())
+            if not conn.recv(1):
+                raise RuntimeError("the stand-in service closed the connection unanswered")
+    return (time.perf_counter() - start) * 1000
 
 
 def scenario_link(results):
@@ -439,7 +455,9 @@ def scenario_link(results):
     gi.require_version("Gio", "2.0")
     from gi.repository import Gio, GLib
 
+    import ssl
     latencies, replies, floors = [], [], []
+    tls = ssl.create_default_context()  # the system store, with the run's own authority in it
     with Desktop("bench-link") as desktop:
         desktop.install_program_integration()
         bus = Gio.DBusConnection.new_for_address_sync(
@@ -463,9 +481,9 @@ def scenario_link(results):
                         continue
                     latencies.append((request.at - start) * 1000)
                     replies.append((replied - start) * 1000)
-                    floors.append(_service_floor(desktop))
+                    floors.append(_service_floor(desktop, tls))
                     log(f"link {i}: {latencies[-1]:.1f} ms (Open replied after "
-                        f"{replies[-1]:.1f} ms; a fresh request of curl {floors[-1]:.1f} ms)")
+                        f"{replies[-1]:.1f} ms; a fresh TLS request {floors[-1]:.1f} ms)")
                 finally:
                     pids = process_tree(program.pid)
                     program.stop()
@@ -559,8 +577,94 @@ def scenario_bridge(results):
     results["bridge_outcomes"] = outcomes
 
 
+_ROOM_PAGE, _CLIP = "/bench/room", "/bench/clip.webm"
+_ROOM_SCRIPT = """
+(function () {
+  // A meeting's main stream: 720p video, muted so it may play on its own, drawn at full size.
+  var video = document.createElement('video');
+  video.src = '%(clip)s'; video.loop = true; video.muted = true; video.autoplay = true;
+  video.width = 1280; video.height = 720;
+  document.body.appendChild(video);
+  function quality(event) {
+    var q = video.getVideoPlaybackQuality();
+    veqReport({event: event, total: q.totalVideoFrames, dropped: q.droppedVideoFrames,
+               time: video.currentTime});
+  }
+  video.addEventListener('playing', function () {
+    // Settled first; then the measured window.
+    setTimeout(function () {
+      quality('room-start');
+      setTimeout(function () { quality('room-end'); }, %(window_ms)d);
+    }, %(settle_ms)d);
+  }, {once: true});
+  video.addEventListener('error', function () {
+    veqReport({event: 'room-error', code: video.error && video.error.code});
+  });
+})();
+"""
+
+
+def _make_clip(path, seconds):
+    """A 720p, 30 frames/s VP8 clip whose every frame changes, made by GStreamer."""
+    subprocess.run(["gst-launch-1.0", "-q", "videotestsrc", f"num-buffers={seconds * 30}",
+                    "pattern=smpte", "horizontal-speed=4", "!",
+                    "video/x-raw,width=1280,height=720,framerate=30/1", "!",
+                    "vp8enc", "deadline=1", "cpu-used=8", "target-bitrate=2500000", "!",
+                    "webmmux", "!", "filesink", f"location={path}"], check=True, timeout=300)
+    return path.read_bytes()
+
+
+def scenario_room(results):
+    """A room page playing a 720p video: CPU of the tree and dropped frames over a window,
+    ours and the unchanged program (--baseline) in turn."""
+    window_s, settle_s = (5, 1) if ARGS.smoke else (15, 3)
+    programs = [("ours", config.PROGRAM, None)]
+    if ARGS.baseline:
+        programs.append(("unchanged", pathlib.Path(ARGS.baseline), None))
+    # What the engine would do with no compositor at all (its own switch), for comparison.
+    programs.append(("ours, no compositor", config.PROGRAM, {"WEBKIT_DISABLE_COMPOSITING_MODE": "1"}))
+    cpu = {n: [] for n, _, _ in programs}
+    dropped = {n: [] for n, _, _ in programs}
+    shown = {n: [] for n, _, _ in programs}
+    with Desktop("bench-room") as desktop:
+        service = desktop.service
+        service.files[_CLIP] = ("video/webm", _make_clip(desktop.root / "clip.webm",
+                                                                window_s + settle_s + 5))
+        service.page_scripts[_ROOM_PAGE] = _ROOM_SCRIPT % {
+            "clip": _CLIP, "window_ms": window_s * 1000, "settle_ms": settle_s * 1000}
+        for i in range(ARGS.runs):
+            for name, path, extra_env in programs:
+                env = dict(desktop.env, **(extra_env or {}))
+                program = desktop.start_program(name=f"room-{i}", executable=path, env=env)
+                try:
+                    window = program.wait_window()
+                    roads.wait_launcher(window)
+                    mark = service.mark()
+                    roads.open_service_page(window, service, _ROOM_PAGE, code=f"room-{i}")
+                    first = service.wait_report(after=mark, event="room-start", timeout=60)
+                    before = cpu_ticks(process_tree(program.pid))
+                    last = service.wait_report(after=first.seq, event="room-end",
+                                               timeout=window_s + 60)
+                    after = cpu_ticks(process_tree(program.pid))
+                    ticks = sum(after.get(p, 0) - before.get(p, 0) for p in after)
+                    cpu[name].append(ticks * 1000 / CLOCK_TICK * 60 / window_s)
+                    frames = last.data["total"] - first.data["total"]
+                    dropped[name].append(last.data["dropped"] - first.data["dropped"])
+                    shown[name].append(frames)
+                    log(f"room {i}: {name:20} {cpu[name][-1]:6.0f} ms CPU per minute, "
+                        f"{frames} frames, {dropped[name][-1]} dropped")
+                finally:
+                    pids = process_tree(program.pid)
+                    program.stop()
+                    end_tree(pids)
+    results["room_cpu_ms_per_min"] = cpu
+    results["room_dropped"] = dropped
+    results["room_frames"] = shown
+    results["room_window_s"] = window_s
+
+
 SCENARIOS = {"start": scenario_start, "hidden": scenario_hidden, "second": scenario_second,
-             "link": scenario_link, "bridge": scenario_bridge}
+             "link": scenario_link, "bridge": scenario_bridge, "room": scenario_room}
 
 
 # ---- the report ---------------------------------------------------------------------------
@@ -641,14 +745,14 @@ def report(results, info):
                   "start); Chromium gets a fresh --user-data-dir each run.", ""] + header
         lines += [row(n, paint[n], "ms") for n in paint]
         lines += ["", "Ratios, pair by pair in the same round:", ""] + header
-        for other in ("floor", "MiniBrowser", "Chromium app"):
+        for other in [n for n in paint if n != "ours"]:
             lines.append(row(f"ours / {other}", pairwise(paint["ours"], paint[other]), "", 3))
         lines += ["", "## Memory", "",
                   f"Sum of PSS over the whole process tree, launcher shown and settled "
                   f"{ARGS.settle:g} s.", ""] + header
         lines += [row(n, memory[n], "MiB") for n in memory]
         lines += ["", "Ratios, pair by pair in the same round:", ""] + header
-        for other in ("floor", "MiniBrowser", "Chromium app"):
+        for other in [n for n in memory if n != "ours"]:
             lines.append(row(f"ours / {other}", pairwise(memory["ours"], memory[other]), "", 3))
         lines += ["", "Processes in the tree and PSS by process name (last round):", ""]
         for n, by_name in results["memory_by_process"].items():
@@ -656,15 +760,17 @@ def report(results, info):
                               sorted((by_name or {}).items(), key=lambda kv: -kv[1]))
             lines.append(f"- {n} ({stats(results['processes'][n])[0]:g} processes): {parts} MiB")
         lines.append("")
-        ours_floor = stats(pairwise(paint["ours"], paint["floor"]))
-        chrome = stats(paint["Chromium app"])
-        goal("start: ours / floor, median ratio (at most 1.05)", ours_floor and ours_floor[0], 1.05)
+        def ratio(table, other):
+            s = stats(pairwise(table["ours"], table[other])) if other in table else None
+            return s and s[0]
+
+        chrome = stats(paint.get("Chromium app", []))
+        goal("start: ours / floor, median ratio (at most 0.75)", ratio(paint, "floor"), 0.75)
         goal("start: ours median / Chromium app median (below 1)",
              chrome and stats(paint["ours"])[0] / chrome[0], 0.99999)
-        mf = stats(pairwise(memory["ours"], memory["floor"]))
-        mc = stats(pairwise(memory["ours"], memory["Chromium app"]))
-        goal("memory: ours / floor, median ratio (at most 1.05)", mf and mf[0], 1.05)
-        goal("memory: ours / Chromium app, median ratio (at most 0.75)", mc and mc[0], 0.75)
+        goal("memory: ours / floor, median ratio (at most 0.70)", ratio(memory, "floor"), 0.70)
+        goal("memory: ours / Chromium app, median ratio (at most 0.75)",
+             ratio(memory, "Chromium app"), 0.75)
     if "hidden_cpu_ms" in results:
         lines += ["## Hidden cost", "",
                   f"CPU time (user + system) of the whole tree over {ARGS.hidden_seconds:g} s "
@@ -692,6 +798,8 @@ def report(results, info):
         lines.append(f"- sockets it connected to: {', '.join(results['second_connect_paths']) or 'none'}")
         lines.append("")
         s = stats(results["second_ms"])
+        r = stats(pairwise(results["second_ms"], results["second_floor_ms"]))
+        goal("second start: ours / floor, pair by pair, median ratio (at most 1.0)", r and r[0], 1.0)
         goal("second start: median ms (under 50)", s and s[0], 50)
         goal("second start: connections to the X server (0)", len(xs), 0)
         goal("second start: runs that exited with a status other than 0",
@@ -702,7 +810,7 @@ def report(results, info):
                   "the stand-in service (one clock, one process).", ""] + header
         lines += [row("link to request", results["link_ms"], "ms"),
                   row("(the Open call's reply)", results["link_reply_ms"], "ms"),
-                  row("stand-in service floor: curl, fresh connection to first byte",
+                  row("stand-in service floor: fresh TLS connection to first byte",
                       results["link_service_floor_ms"], "ms"),
                   row("link minus that floor, pair by pair",
                       [a - b for a, b in zip(results["link_ms"], results["link_service_floor_ms"])],
@@ -733,13 +841,36 @@ def report(results, info):
         refused_only = list(results["bridge_outcomes"]) == [f"rejected: {REFUSED}"]
         goal("bridge: every call refused by the caller check (1 = yes)", float(refused_only), 1,
              below=False)
+    if "room_cpu_ms_per_min" in results:
+        cpu, dropped, frames = (results["room_cpu_ms_per_min"], results["room_dropped"],
+                                results["room_frames"])
+        lines += ["## A room page playing a 720p video", "",
+                  f"A service page plays a 1280x720, 30 frames/s VP8 clip (made by GStreamer) at "
+                  f"full size; CPU of the whole tree per minute and the frames counted by "
+                  f"`getVideoPlaybackQuality()` over {results['room_window_s']:g} s, programs "
+                  "in turn.", ""] + header
+        for n in cpu:
+            lines += [row(f"{n}: CPU per minute", cpu[n], "ms", 0),
+                      row(f"{n}: frames shown", frames[n], "", 0),
+                      row(f"{n}: frames dropped", dropped[n], "", 0)]
+        lines += ["", "Ratios, pair by pair in the same round:", ""] + header
+        for other in [n for n in cpu if n != "ours"]:
+            lines.append(row(f"CPU, ours / {other}", pairwise(cpu["ours"], cpu[other]), "", 3))
+        lines.append("")
+        if "unchanged" in cpu:
+            s = stats(pairwise(cpu["ours"], cpu["unchanged"]))
+            goal("room: CPU per minute, ours / unchanged, median ratio (at most 1.0)",
+                 s and s[0], 1.0)
+            goal("room: frames dropped, ours minus unchanged, median (at most 0)",
+                 statistics.median(dropped["ours"]) - statistics.median(dropped["unchanged"]), 0)
     lines += ["## Goals", "", "| goal | value | |", "|---|---|---|"] + goals + [""]
     return "\n".join(lines)
 
 
 def missing_figures(results):
     want = {"start": ["paint", "memory"], "hidden": ["hidden_cpu_ms"], "second": ["second_ms"],
-            "link": ["link_ms"], "bridge": ["bridge_median_ms", "bridge_growth_kib"]}
+            "link": ["link_ms"], "bridge": ["bridge_median_ms", "bridge_growth_kib"],
+            "room": ["room_cpu_ms_per_min"]}
     missing = []
     for scenario in results["scenarios"]:
         for key in want[scenario]:

@@ -56,6 +56,8 @@ shell::AppConfig build_app_config(const shell::AssetSet& assets) {
   config.security.content_security_policy = kContentSecurityPolicy;
   config.security.extend_policy_with_hashes = true;
   config.security.freeze_prototype = false;
+  // A join from the launcher then goes out on a connection whose handshake is already done.
+  config.security.extra_headers = {{"Link", "<https://" VEQ_MEET_HOST ">; rel=preconnect"}};
   config.security.capabilities = {local_home_capability()};
   config.permissions = resolve_permissions(config.security.capabilities);
 

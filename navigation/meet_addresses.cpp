@@ -1,6 +1,5 @@
 #include "navigation/meet_addresses.h"
 
-#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -25,27 +24,30 @@ bool is_ascii_letter_or_digit(char c) {
   return is_ascii_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// The code points with the Unicode White_Space property (PropList.txt, unchanged since 6.3).
+bool is_white_space(UChar32 c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
 // Strips characters with the Unicode White_Space property from both ends. Bytes that are no
 // valid UTF-8 are kept, so they reach the code check and fail there.
 std::string_view trim_white_space(std::string_view text) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   const auto length = static_cast<std::int32_t>(text.size());
-  std::int32_t start = 0;
-  while (start < length) {
-    std::int32_t next = start;
+  std::int32_t start = -1, end = 0;  // of the kept part: first kept byte, past the last
+  for (std::int32_t at = 0; at < length;) {
+    std::int32_t next = at;
     UChar32 c;
     U8_NEXT(bytes, next, length, c);
-    if (c < 0 || !u_isUWhiteSpace(c)) break;
-    start = next;
+    if (c < 0 || !is_white_space(c)) {
+      if (start < 0) start = at;
+      end = next;
+    }
+    at = next;
   }
-  std::int32_t end = length;
-  while (end > start) {
-    std::int32_t previous = end;
-    UChar32 c;
-    U8_PREV(bytes, start, previous, c);
-    if (c < 0 || !u_isUWhiteSpace(c)) break;
-    end = previous;
-  }
+  if (start < 0) return text.substr(0, 0);
   return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
 }
 

@@ -24,6 +24,8 @@ packages=(
   chromium
   # benchmarks: the screen probe's X libraries, a plain TLS client for the service floor
   libx11-dev libxext-dev libxdamage-dev curl
+  # the room scenario makes its 720p clip with GStreamer (vp8enc, webmmux: plugins-good)
+  gstreamer1.0-tools gstreamer1.0-plugins-good
 )
 
 missing=()

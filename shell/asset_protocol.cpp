@@ -199,8 +199,9 @@ std::optional<AssetResponse> answer_asset_request(std::string_view address, cons
                                                   const std::optional<std::string>& policy) {
   const auto found = look_up(request_path(address), assets);
   if (!found) return std::nullopt;
-  AssetResponse response{found->body, mime_type(found->key, found->body), std::nullopt};
-  if (policy && found->key.ends_with(".html"))
+  AssetResponse response{found->body, mime_type(found->key, found->body),
+                         found->key.ends_with(".html"), std::nullopt};
+  if (policy && response.is_page)
     response.content_security_policy = content_security_policy(*policy, assets.hashes(found->key));
   return response;
 }

@@ -13,7 +13,9 @@ namespace veq::shell {
 struct AssetResponse {
   std::string_view body;  // owned by the asset set
   std::string mime_type;
-  // The "Content-Security-Policy" header; only HTML carries one, and only under a policy.
+  // An HTML page: the answers that carry the page's own headers.
+  bool is_page = false;
+  // The "Content-Security-Policy" header; only pages carry one, and only under a policy.
   std::optional<std::string> content_security_policy;
 };
 

@@ -28,10 +28,16 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
   GObjectPtr<WebKitURISchemeResponse> reply(
       webkit_uri_scheme_response_new(body.get(), static_cast<gint64>(response->body.size())));
   webkit_uri_scheme_response_set_content_type(reply.get(), response->mime_type.c_str());
-  if (response->content_security_policy) {
+  const auto& extra = config.security.extra_headers;
+  if (response->content_security_policy || (response->is_page && !extra.empty())) {
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Security-Policy",
-                                response->content_security_policy->c_str());
+    if (response->content_security_policy)
+      soup_message_headers_append(headers, "Content-Security-Policy",
+                                  response->content_security_policy->c_str());
+    if (response->is_page) {
+      for (const auto& [name, value] : extra)
+        soup_message_headers_append(headers, name.c_str(), value.c_str());
+    }
     webkit_uri_scheme_response_set_http_headers(reply.get(), headers);  // takes the headers
   }
   webkit_uri_scheme_request_finish_with_response(request, reply.get());

@@ -9,6 +9,7 @@
 #include "shell-gtk/main_thread.h"
 #include "shell-gtk/runtime.h"
 #include "shell-gtk/ui/downloads.h"
+#include "shell-gtk/ui/drawing_policy.h"
 #include "shell-gtk/ui/engine_probe.h"
 #include "shell-gtk/ui/media_permissions.h"
 #include "shell-gtk/ui/script_bridge.h"
@@ -399,6 +400,7 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
       web_window, [web_window](const std::string& event, const std::string& payload) {
         post_to_main([web_window, event, payload] { web_window->emit_to_page(event, payload); });
       });
+  draw_by_page(view, start_address(entry_));
   webkit_web_view_load_uri(view, start_address(entry_).c_str());
   gtk_widget_show(GTK_WIDGET(view));
   gtk_widget_show(column);

@@ -38,7 +38,9 @@ TEST(ConfigRecord, PolicyIsTheSevenDirectivesInOrder) {
             "script-src 'self'; object-src 'none'; base-uri 'none'");
   EXPECT_TRUE(record().security.extend_policy_with_hashes);
   EXPECT_FALSE(record().security.freeze_prototype);
-  EXPECT_TRUE(record().security.extra_headers.empty());
+  using Header = std::pair<std::string, std::string>;
+  EXPECT_EQ(record().security.extra_headers,
+            (std::vector<Header>{{"Link", "<https://" VEQ_MEET_HOST ">; rel=preconnect"}}));
 }
 
 TEST(ConfigRecord, IdentityAndPackage) {

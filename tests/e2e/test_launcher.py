@@ -1,4 +1,5 @@
 """The launcher page's three ways on, driven with the keyboard as a person would."""
+import subprocess
 import unittest
 
 from harness import DesktopTestCase, config, roads, wait_until
@@ -32,10 +33,23 @@ def _navigations(entries):
     return [str(e) for e in entries if e.kind == "request" and e.path != "/favicon.ico"]
 
 
+def _connections_to_service():
+    """Established TCP connections to the stand-in's TLS port, from any process."""
+    out = subprocess.run(["ss", "-Htn", "state", "established", "( dport = :443 )"],
+                         capture_output=True, text=True, check=True).stdout
+    return [line for line in out.splitlines() if line.strip()]
+
+
 class LauncherTest(DesktopTestCase):
     def start(self):
         program = self.desktop.start_program()
         return program, program.wait_window()
+
+    def test_the_launcher_warms_a_connection_to_the_service_before_any_join(self):
+        program, window = self.start()
+        roads.wait_launcher(window)
+        wait_until(_connections_to_service, 30, "a connection to the service")
+        self.assertEqual(_navigations(self.service.entries()), [])
 
     def test_join_goes_to_the_room(self):
         for typed, path in JOINS:

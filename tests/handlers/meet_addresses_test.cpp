@@ -37,6 +37,7 @@ TEST(RoomUrl, BuildsRoomAddressesFromCodesAndLinks) {
       {" \t abc-defg-hij\r\n", abc},
       {"\u00A0abc-defg-hij\u3000", abc},
       {"\u2028\u0085abc-defg-hij\u2029\u200A", abc},
+      {"\u1680\u202F\u2000abc-defg-hij\u205F\x0B\x0C", abc},
       {"ABC-Defg-hij", room("ABC-Defg-hij")},
       {"123456789", room("123-456-789")},
       {" 123456789 ", room("123-456-789")},
@@ -80,6 +81,9 @@ TEST(RoomUrl, RejectsTextThatIsNoCodeAndNoRoomLinkOfTheService) {
       "abc.def",
       "abc\u00E9def",
       "\u200Babc-defg-hij",  // zero width space has no White_Space property
+      "abc-defg-hij\u180E",  // nor has the Mongolian vowel separator, since Unicode 6.3
+      "\xE3\x80"
+      "abc-defg-hij",  // a cut sequence is kept, and fails the code check
       "abc-defg-hij\xFF",
       link + "?host=meet.example",
       link + "?host",

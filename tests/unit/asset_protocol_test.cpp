@@ -41,8 +41,10 @@ TEST_P(LauncherRequest, IsAnsweredFromTheEntryItResolvesTo) {
   ASSERT_TRUE(response.has_value());
   EXPECT_EQ(response->body.data(), launcher_assets().get(param.key)->data()) << "as " << param.key;
   EXPECT_EQ(response->mime_type, param.mime_type);
-  // Only the page carries the policy.
-  EXPECT_EQ(response->content_security_policy.has_value(), std::string(param.key) == "/index.html");
+  // Only the page carries the policy and the page's own headers.
+  const bool page = std::string(param.key) == "/index.html";
+  EXPECT_EQ(response->content_security_policy.has_value(), page);
+  EXPECT_EQ(response->is_page, page);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,6 +9,7 @@ ordered log that tests read and wait on.
 import dataclasses
 import http.server
 import json
+import re
 import socketserver
 import ssl
 import threading
@@ -98,6 +99,20 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         if self.command != "HEAD":
             self.wfile.write(body)
 
+    def _send_file(self, content_type, data):
+        """A whole file, or the one byte range asked for (media players seek with them)."""
+        m = re.fullmatch(r"bytes=(\d+)-(\d*)", self.headers.get("Range") or "")
+        if not m:
+            self._send(200, data, content_type, (("Accept-Ranges", "bytes"),))
+            return
+        first = int(m.group(1))
+        last = min(int(m.group(2)) if m.group(2) else len(data) - 1, len(data) - 1)
+        if first > last:
+            self._send(416, b"", content_type, (("Content-Range", f"bytes */{len(data)}"),))
+            return
+        self._send(206, data[first:last + 1], content_type,
+                   (("Accept-Ranges", "bytes"), ("Content-Range", f"bytes {first}-{last}/{len(data)}")))
+
     def do_HEAD(self):
         self.do_GET()
 
@@ -120,6 +135,9 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         host, path, query = self._split()
         self.server.service._record("request", self.server, self.command, host, path, query, {})
         service = self.server.service
+        if path in service.files:
+            self._send_file(*service.files[path])
+            return
         status, body, extra = service._respond(path, urllib.parse.parse_qs(query))
         first = service.head_scripts.get(path)
         if first and isinstance(body, str):
@@ -162,6 +180,8 @@ class MeetService:
         self.page_scripts = {}
         # Path -> script that runs first of all, before the page's own probe in <head>.
         self.head_scripts = {}
+        # Files served as they are at a path: (content type, bytes).
+        self.files = {}
 
     # -- life --------------------------------------------------------------------------
 

@@ -148,6 +148,10 @@ class ServiceFaultTest(DesktopTestCase):
                 shown.set()
         context.sni_callback = wrong_name
         self.addCleanup(setattr, context, "sni_callback", normal_pick)
+        # The launcher warms a connection to the service as soon as it shows; a copy started
+        # before the swap would carry the sign-in over that one, made with the right name.
+        self.program.stop()
+        self.program, self.window = self.start_on_launcher()
 
         mark = self.sign_in("bad-cert-room")
         # The engine reaches the service and is shown the certificate; it then goes no further

@@ -29,8 +29,9 @@ class WaylandTest(WaylandTestCase):
         # A Wayland desktop finds the window's entry (its name and icon) by the app id alone.
         self.assertEqual(toplevels[0].app_id, DESKTOP_ENTRY.stem)
         self.screenshot("launcher")
-        # The launcher is compiled in: nothing has been asked of the service yet.
-        self.assertEqual(self.service.entries(), [])
+        # The launcher is compiled in: nothing has been asked of the service yet (it may have
+        # warmed a connection for the join).
+        self.assertEqual(self.service.requests() + self.service.reports(), [])
 
         self.desktop.install_program_integration()
         roads.open_link(self.desktop, "veqmeet://meeting/123456789")

@@ -140,23 +140,28 @@ class ServiceFaultTest(DesktopTestCase):
         context = listener.socket.context
         normal_pick = context.sni_callback
 
-        shown = threading.Event()
+        shown = []  # each time the engine was shown the certificate
 
         def wrong_name(sock, server_name, ctx):
             sock.context = foreign
             if server_name == config.MEET_HOST:
-                shown.set()
+                shown.append(server_name)
         context.sni_callback = wrong_name
         self.addCleanup(setattr, context, "sni_callback", normal_pick)
         # The launcher warms a connection to the service as soon as it shows; a copy started
-        # before the swap would carry the sign-in over that one, made with the right name.
+        # before the swap would carry the sign-in over that one, made with the right name. This
+        # copy's warm-up is refused too, so the sign-in needs a handshake of its own.
         self.program.stop()
         self.program, self.window = self.start_on_launcher()
+        wait_until(lambda: shown, 60, "the launcher's warm-up to be shown the certificate")
+        before = len(shown)
 
         mark = self.sign_in("bad-cert-room")
         # The engine reaches the service and is shown the certificate; it then goes no further
         # (the engine's error page says so), which the recovery below proves in order.
-        wait_until(shown.is_set, 60, "the engine to be shown the certificate")
+        wait_until(lambda: len(shown) > before, 60, "the sign-in to be shown the certificate")
+        wait_until(lambda: self.window.find_colour(roads.LAUNCHER_BUTTON_BLUE) is None, 60,
+                   "the engine's error page in place of the launcher")
         self.assertTrue(self.program.running(), self.program.stderr())
         self.assertTrue(self.window.is_viewable())
 

@@ -35,11 +35,14 @@ class DownloadTest(DesktopTestCase):
 
     def new_files(self):
         """Files where a download could land: the home folder (its download folder included)
-        less the session's own data, the chosen folder, and /tmp less the harness's files."""
+        less the session's own data, the chosen folder, and /tmp less the harness's files and
+        the checkout with the tests' evidence (a checkout may live under /tmp, and other
+        scenarios write there meanwhile)."""
         own = (self.desktop.config_home, self.desktop.data_home, self.desktop.cache_home)
-        harness = pathlib.Path(self.desktop.world.root)
+        harness = [pathlib.Path(self.desktop.world.root), config.REPO, config.ARTIFACTS,
+                   config.PROGRAM.parent]
         return sorted(str(path) for path in files_under(self.desktop.home, own)
-                      + files_under(self.chosen) + files_under("/tmp", [harness]))
+                      + files_under(self.chosen) + files_under("/tmp", harness))
 
     def download_from_service_page(self, name, query=""):
         """A service page that starts the download of /files/<name>; returns the dialog."""

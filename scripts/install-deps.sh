@@ -16,8 +16,8 @@ packages=(
   xvfb openbox xdotool x11-utils x11-apps iproute2 util-linux openssl python3 python3-cryptography
   haskell-gtk-sni-tray-utils at-spi2-core gir1.2-atspi-2.0 wmctrl python3-gi gir1.2-glib-2.0 strace
   python3-websocket pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio x11-xserver-utils
-  # the Wayland session: weston's headless compositor, the title bar through the accessibility bus
-  weston gir1.2-atspi-2.0
+  # the Wayland session: weston's headless compositor (its title bar is found over AT-SPI, above)
+  weston
   # packaging checks
   appstream dpkg-dev binutils
   # launcher page tests in a real browser engine

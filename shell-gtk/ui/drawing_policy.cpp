@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "shell/local_pages.h"
-#include "url/url.h"
 
 namespace veq::gtk {
 
@@ -26,30 +25,19 @@ bool has_gpu() {
 // process holds no GL context or compositor buffers. A meeting's video wants the compositor
 // where a GPU draws it; where GL is drawn in software the compositor costs the video about
 // twice the CPU of drawing without it.
-WebKitHardwareAccelerationPolicy policy_for(const char* address) {
-  auto parsed = address ? url::Url::parse(address) : std::nullopt;
-  if (parsed && shell::is_local_asset_url(*parsed))
-    return WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
+WebKitHardwareAccelerationPolicy policy_for(const std::optional<url::Url>& page) {
+  if (page && shell::is_local_asset_url(*page)) return WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
   return has_gpu() ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
                    : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
 }
 
-void apply(WebKitWebView* view, const char* address) {
-  WebKitSettings* settings = webkit_web_view_get_settings(view);
-  const auto wanted = policy_for(address);
-  if (webkit_settings_get_hardware_acceleration_policy(settings) != wanted)
-    webkit_settings_set_hardware_acceleration_policy(settings, wanted);
-}
-
-void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
-  if (event == WEBKIT_LOAD_COMMITTED) apply(view, webkit_web_view_get_uri(view));
-}
-
 }  // namespace
 
-void draw_by_page(WebKitWebView* view, const std::string& first_address) {
-  apply(view, first_address.c_str());
-  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+void draw_page(WebKitWebView* view, const std::optional<url::Url>& page) {
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  const auto wanted = policy_for(page);
+  if (webkit_settings_get_hardware_acceleration_policy(settings) != wanted)
+    webkit_settings_set_hardware_acceleration_policy(settings, wanted);
 }
 
 }  // namespace veq::gtk

@@ -2,13 +2,15 @@
 
 #include <webkit2/webkit2.h>
 
-#include <string>
+#include <optional>
+
+#include "url/url.h"
 
 namespace veq::gtk {
 
 // Draws the shell's own pages without the engine's GL compositor, and every other page with it
-// where a GPU draws it, switching as the view's committed page changes. Call before the first load,
-// with its address.
-void draw_by_page(WebKitWebView* view, const std::string& first_address);
+// where a GPU draws it. Called with the address the view is about to load first, and with each
+// page it commits; an address that cannot be read counts as another page.
+void draw_page(WebKitWebView* view, const std::optional<url::Url>& page);
 
 }  // namespace veq::gtk

@@ -68,20 +68,13 @@ shell::Status WebWindow::navigate(const url::Url& target) {
   });
 }
 
+// The bar lives and goes with the window (attach, detach).
 shell::Status WebWindow::show_notice(shell::Notice notice) {
-  return call_on_main([&]() -> shell::Status {
-    if (!notice_bar_) return shell::Error{"window " + label_ + " is closed"};
-    notice_bar_->show(std::move(notice));
-    return {};
-  });
+  return with_window([&](GtkWindow*) { notice_bar_->show(std::move(notice)); });
 }
 
 shell::Status WebWindow::hide_notice() {
-  return call_on_main([&]() -> shell::Status {
-    if (!notice_bar_) return shell::Error{"window " + label_ + " is closed"};
-    notice_bar_->hide();
-    return {};
-  });
+  return with_window([&](GtkWindow*) { notice_bar_->hide(); });
 }
 
 void WebWindow::attach(GtkWindow* window, WebKitWebView* view,
@@ -213,6 +206,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
       break;
     case WEBKIT_LOAD_COMMITTED:
       context.window->page_committed();
+      draw_page(view, context.window->committed_url());
       context.provisional = false;
       tell_page_shown(view, context, true);
       break;
@@ -400,8 +394,9 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
       web_window, [web_window](const std::string& event, const std::string& payload) {
         post_to_main([web_window, event, payload] { web_window->emit_to_page(event, payload); });
       });
-  draw_by_page(view, start_address(entry_));
-  webkit_web_view_load_uri(view, start_address(entry_).c_str());
+  const std::string first_address = start_address(entry_);
+  draw_page(view, url::Url::parse(first_address));
+  webkit_web_view_load_uri(view, first_address.c_str());
   gtk_widget_show(GTK_WIDGET(view));
   gtk_widget_show(column);
   if (entry_.visible) {

@@ -213,6 +213,14 @@ def end_tree(pids, grace=10):
         deadline = time.monotonic() + grace
 
 
+def stop_program(program):
+    """Stops a started program and ends every process of its tree (web processes and the
+    sandbox's helpers outlive their parent otherwise)."""
+    pids = process_tree(program.pid)
+    program.stop()
+    end_tree(pids)
+
+
 def _alive(pid):
     # This process is pid 1 of the namespace: orphans of the tree end up as its children.
     try:
@@ -372,9 +380,7 @@ def scenario_hidden(results):
                 assert not window.is_viewable(), "the window came back while hidden"
                 log(f"hidden {i}: {spent[-1]:.0f} ms CPU over {ARGS.hidden_seconds:g} s")
             finally:
-                pids = process_tree(program.pid)
-                program.stop()
-                end_tree(pids)
+                stop_program(program)
                 wait_until(lambda: not desktop.tray.items(), 30, "the status-bar item to go")
     results["hidden_cpu_ms"] = spent
     results["hidden_by_thread_ms"] = {f"{p} / {t}": v / 1e6 / len(spent)
@@ -423,9 +429,7 @@ def scenario_second(results):
             paths = sorted({m.group(1) for l in connects
                             for m in [re.search(r'sun_path=(@?"[^"]*")', l)] if m})
         finally:
-            pids = process_tree(first.pid)
-            first.stop()
-            end_tree(pids)
+            stop_program(first)
     results["second_ms"] = times
     results["second_floor_ms"] = floor_times
     results["second_statuses"] = statuses
@@ -485,9 +489,7 @@ def scenario_link(results):
                     log(f"link {i}: {latencies[-1]:.1f} ms (Open replied after "
                         f"{replies[-1]:.1f} ms; a fresh TLS request {floors[-1]:.1f} ms)")
                 finally:
-                    pids = process_tree(program.pid)
-                    program.stop()
-                    end_tree(pids)
+                    stop_program(program)
         finally:
             bus.close_sync(None)
     results["link_ms"] = latencies
@@ -567,9 +569,7 @@ def scenario_bridge(results):
                 name: last_by_name.get(name, 0) - first_by_name.get(name, 0)
                 for name in set(first_by_name) | set(last_by_name)}
         finally:
-            pids = process_tree(program.pid)
-            program.stop()
-            end_tree(pids)
+            stop_program(program)
     results["bridge_median_ms"] = per_call
     results["bridge_mean_ms"] = totals
     results["bridge_growth_kib"] = growth
@@ -654,9 +654,7 @@ def scenario_room(results):
                     log(f"room {i}: {name:20} {cpu[name][-1]:6.0f} ms CPU per minute, "
                         f"{frames} frames, {dropped[name][-1]} dropped")
                 finally:
-                    pids = process_tree(program.pid)
-                    program.stop()
-                    end_tree(pids)
+                    stop_program(program)
     results["room_cpu_ms_per_min"] = cpu
     results["room_dropped"] = dropped
     results["room_frames"] = shown

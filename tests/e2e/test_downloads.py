@@ -61,6 +61,13 @@ addEventListener('click', function () {{ history.back(); }});"""
         self.window.click(geometry.width // 2, geometry.height // 2)
         roads.wait_launcher(self.window)
 
+    def assert_saved_alone(self, path, name, before):
+        """Waits for the download of /files/<name> to be at path with the file's bytes, and
+        checks that nothing else appeared since `before`."""
+        wait_until(lambda: path.exists() and path.read_bytes() == pages.attachment(name), 60,
+                   f"{path} with the file's bytes")
+        self.assertEqual(self.new_files(), sorted(before + [str(path)]))
+
     def test_the_user_chooses_where_a_service_download_goes(self):
         before = self.new_files()
         with self.subTest("a name and folder typed in"):
@@ -71,9 +78,7 @@ addEventListener('click', function () {{ history.back(); }});"""
             self.desktop.x11.type(str(target))
             self.desktop.x11.key("Return")
             dialog.wait_gone()
-            wait_until(lambda: target.exists() and target.read_bytes() ==
-                       pages.attachment("report.bin"), 60, f"{target} with the file's bytes")
-            self.assertEqual(self.new_files(), sorted(before + [str(target)]))
+            self.assert_saved_alone(target, "report.bin", before)
             self.back_to_launcher()
 
         with self.subTest("the proposal taken: only the name the page suggested, in Downloads"):
@@ -82,10 +87,7 @@ addEventListener('click', function () {{ history.back(); }});"""
             self.screenshot("dialog-proposes-evil.desktop")
             self.desktop.x11.key("Return")
             dialog.wait_gone()
-            saved = self.downloads / "evil.desktop"
-            wait_until(lambda: saved.exists() and saved.read_bytes() ==
-                       pages.attachment("../../evil.desktop"), 60, f"{saved} with the bytes")
-            self.assertEqual(self.new_files(), sorted(before + [str(saved)]))
+            self.assert_saved_alone(self.downloads / "evil.desktop", "../../evil.desktop", before)
             self.back_to_launcher()
 
         with self.subTest("a file the window cannot show, sent without a name"):
@@ -93,10 +95,7 @@ addEventListener('click', function () {{ history.back(); }});"""
             dialog = self.download_from_service_page("raw.bin", query="?bare=1")
             self.desktop.x11.key("Return")
             dialog.wait_gone()
-            saved = self.downloads / "raw.bin"
-            wait_until(lambda: saved.exists() and saved.read_bytes() ==
-                       pages.attachment("raw.bin"), 60, f"{saved} with the bytes")
-            self.assertEqual(self.new_files(), sorted(before + [str(saved)]))
+            self.assert_saved_alone(self.downloads / "raw.bin", "raw.bin", before)
 
     def test_cancelled_and_foreign_downloads_leave_nothing(self):
         before = self.new_files()

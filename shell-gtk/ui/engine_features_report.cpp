@@ -1,6 +1,6 @@
 #include "shell-gtk/ui/engine_features_report.h"
 
-#include "shell-gtk/engine_features_message.h"
+#include "shell-gtk/web_process_messages.h"
 
 namespace veq::gtk {
 

@@ -13,6 +13,7 @@
 #include "shell-gtk/ui/engine_features_report.h"
 #include "shell-gtk/ui/media_permissions.h"
 #include "shell-gtk/ui/script_bridge.h"
+#include "shell-gtk/web_process_messages.h"
 #include "shell/local_pages.h"
 
 namespace veq::gtk {
@@ -64,6 +65,20 @@ shell::Status WebWindow::navigate(const url::Url& target) {
   return call_on_main([&]() -> shell::Status {
     if (!view_) return shell::Error{"window " + label_ + " is closed"};
     webkit_web_view_load_uri(view_, target.href().c_str());
+    return {};
+  });
+}
+
+// The web-process module gives the document on show a preconnect hint; the engine then opens the
+// connection as it does for the one in the launcher's answer.
+shell::Status WebWindow::warm_connection(const url::Url& origin) {
+  return call_on_main([&]() -> shell::Status {
+    if (!view_) return shell::Error{"window " + label_ + " is closed"};
+    webkit_web_view_send_message_to_page(
+        view_,
+        webkit_user_message_new(kWarmConnectionMessage,
+                                g_variant_new_string(origin.href().c_str())),
+        nullptr, nullptr, nullptr);
     return {};
   });
 }

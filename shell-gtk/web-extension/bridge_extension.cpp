@@ -12,6 +12,7 @@
 #include "shell-gtk/web-extension/engine_report.h"
 #include "shell-gtk/web-extension/hand_off_requests.h"
 #include "shell-gtk/web-extension/owned.h"
+#include "shell-gtk/web-extension/warm_connection.h"
 
 namespace {
 
@@ -204,8 +205,10 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   }
 }
 
-// Events go to the document that subscribed, named by its token, and to no later one.
+// The window's messages to the page: warm-ups, and events, which go to the document that
+// subscribed, named by its token, and to no later one.
 gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
+  if (veq::web_process::warm_connection(page, message)) return TRUE;
   if (g_strcmp0(webkit_user_message_get_name(message), kEventMessage) != 0) return FALSE;
   GVariant* parameters = webkit_user_message_get_parameters(message);
   if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(tss)"))) return TRUE;

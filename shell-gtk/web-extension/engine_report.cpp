@@ -1,7 +1,7 @@
 #include "shell-gtk/web-extension/engine_report.h"
 
-#include "shell-gtk/engine_features_message.h"
 #include "shell-gtk/web-extension/owned.h"
+#include "shell-gtk/web_process_messages.h"
 
 namespace veq::web_process {
 

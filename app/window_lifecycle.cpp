@@ -2,6 +2,7 @@
 
 #include "app/tray_available.h"
 #include "navigation/meet_addresses.h"
+#include "shell/local_pages.h"
 
 namespace veq::app {
 
@@ -26,7 +27,16 @@ void show_window(shell::Window& window) {
 }
 
 void show_main_window(shell::AppHandle app) {
-  if (const auto main_window = app.window("main")) show_window(*main_window);
+  const auto main_window = app.window("main");
+  if (!main_window) return;
+  show_window(*main_window);
+  // The launcher's own warm connection may have been closed by the service while the window was
+  // away; a join then still goes out on a connection whose handshake is done.
+  const auto page = main_window->current_url();
+  if (!page || !shell::is_local_asset_url(*page)) return;
+  if (const auto origin = url::Url::parse(navigation::MEET_ORIGIN)) {
+    static_cast<void>(main_window->warm_connection(*origin));
+  }
 }
 
 }  // namespace veq::app

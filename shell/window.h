@@ -28,6 +28,10 @@ class Window {
   // Posts a navigation of the web view; the result tells only whether it could be posted.
   virtual Status navigate(const url::Url& target) = 0;
 
+  // Asks the engine to open a connection to `origin` for a navigation there to come, from the
+  // document on show; nothing is loaded or sent over it. Reuses a connection still open.
+  virtual Status warm_connection(const url::Url& origin) = 0;
+
   // Shows the notice above the web view, in place of any notice on show; hides it again.
   virtual Status show_notice(Notice notice) = 0;
   virtual Status hide_notice() = 0;

@@ -3,10 +3,13 @@
 #include <cstddef>
 #include <limits>
 #include <string>
+#include <utility>
+
+#include "shell-gtk/glib_ptr.h"
 
 namespace veq::gtk {
 
-shell::Expected<std::vector<std::uint8_t>> argb32_pixels(const shell::RgbaImage& image) {
+shell::Status check_pixmap_image(const shell::RgbaImage& image) {
   // Width and height travel as signed 32-bit numbers.
   constexpr std::uint32_t max_side = std::numeric_limits<std::int32_t>::max();
   if (image.width == 0 || image.height == 0 || image.width > max_side || image.height > max_side) {
@@ -19,6 +22,11 @@ shell::Expected<std::vector<std::uint8_t>> argb32_pixels(const shell::RgbaImage&
                         std::to_string(image.height) + " pixels has " +
                         std::to_string(image.pixels.size()) + " bytes"};
   }
+  return {};
+}
+
+shell::Expected<std::vector<std::uint8_t>> argb32_pixels(const shell::RgbaImage& image) {
+  if (auto checked = check_pixmap_image(image); !checked) return checked.error();
   std::vector<std::uint8_t> argb(image.pixels.size());
   for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
     argb[i] = image.pixels[i + 3];
@@ -27,6 +35,20 @@ shell::Expected<std::vector<std::uint8_t>> argb32_pixels(const shell::RgbaImage&
     argb[i + 3] = image.pixels[i + 2];
   }
   return argb;
+}
+
+GVariant* icon_pixmaps(const shell::RgbaImage& image) {
+  auto argb = argb32_pixels(image);
+  if (!argb) return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0);
+  // The value takes the converted pixels over rather than copying them once more.
+  auto* owned = new std::vector<std::uint8_t>(std::move(*argb));
+  const GBytesPtr bytes(g_bytes_new_with_free_func(
+      owned->data(), owned->size(),
+      [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, owned));
+  GVariant* pixels = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, bytes.get(), TRUE);
+  GVariant* entry = g_variant_new("(ii@ay)", static_cast<gint32>(image.width),
+                                  static_cast<gint32>(image.height), pixels);
+  return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), &entry, 1);
 }
 
 }  // namespace veq::gtk

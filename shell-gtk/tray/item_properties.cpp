@@ -37,13 +37,6 @@ namespace {
 
 GVariant* no_pixmaps() { return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0); }
 
-GVariant* pixmaps(const shell::RgbaImage& image, const std::vector<std::uint8_t>& argb) {
-  GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, argb.data(), argb.size(), 1);
-  GVariant* entry = g_variant_new("(ii@ay)", static_cast<gint32>(image.width),
-                                  static_cast<gint32>(image.height), bytes);
-  return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), &entry, 1);
-}
-
 }  // namespace
 
 shell::Expected<ItemProperties> item_properties(const shell::TraySpec& spec,
@@ -57,8 +50,7 @@ shell::Expected<ItemProperties> item_properties(const shell::TraySpec& spec,
       return shell::Error{"the tray's id and tooltip must be UTF-8 text"};
     }
   }
-  auto argb = argb32_pixels(spec.icon);
-  if (!argb) return argb.error();
+  if (auto checked = check_pixmap_image(spec.icon); !checked) return checked.error();
 
   ItemProperties properties;
   auto put = [&properties](const char* name, GVariant* value) {
@@ -70,7 +62,6 @@ shell::Expected<ItemProperties> item_properties(const shell::TraySpec& spec,
   put("Status", g_variant_new_string("Active"));
   put("WindowId", g_variant_new_int32(0));
   put("IconName", g_variant_new_string(""));
-  put("IconPixmap", pixmaps(spec.icon, *argb));
   put("OverlayIconName", g_variant_new_string(""));
   put("OverlayIconPixmap", no_pixmaps());
   put("AttentionIconName", g_variant_new_string(""));

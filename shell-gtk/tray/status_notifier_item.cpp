@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "shell-gtk/glib_ptr.h"
+#include "shell-gtk/tray/icon_pixmap.h"
 #include "shell-gtk/tray/item_properties.h"
 #include "shell-gtk/tray/node_info_ptr.h"
 #include "shell-gtk/tray/tray_menu.h"
@@ -60,6 +61,7 @@ std::optional<shell::TrayEvent> event_for(std::string_view method) {
 
 struct StatusNotifierItem::Exports {
   ItemProperties properties;
+  shell::RgbaImage icon;  // the spec's pixels, which outlive the item
   EventHandler on_event;
   std::optional<std::string> activation_token;
 
@@ -120,7 +122,9 @@ struct StatusNotifierItem::Exports {
 
   static GVariant* on_get_property(GDBusConnection*, const gchar*, const gchar*, const gchar*,
                                    const gchar* property, GError** error, gpointer self) {
-    const auto& properties = static_cast<Exports*>(self)->properties;
+    auto* exports = static_cast<Exports*>(self);
+    if (g_strcmp0(property, "IconPixmap") == 0) return icon_pixmaps(exports->icon);
+    const auto& properties = exports->properties;
     const auto found = properties.find(std::string_view(property));
     if (found == properties.end()) {
       g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "No property %s", property);
@@ -184,6 +188,7 @@ shell::Expected<std::unique_ptr<StatusNotifierItem>> StatusNotifierItem::create(
   // Filled step by step; a failure part of the way takes back what was done so far.
   auto exports = std::make_unique<Exports>();
   exports->properties = std::move(*properties);
+  exports->icon = spec.icon;
   exports->on_event = std::move(on_event);
   exports->menu = std::move(*menu);
   exports->bus.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error.out()));

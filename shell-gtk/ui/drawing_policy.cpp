@@ -1,25 +1,11 @@
 #include "shell-gtk/ui/drawing_policy.h"
 
-#include <filesystem>
-
+#include "shell-gtk/ui/gpu_render_node.h"
 #include "shell/local_pages.h"
 
 namespace veq::gtk {
 
 namespace {
-
-// Without a GPU's render node the engine can only draw GL in software.
-bool has_gpu() {
-  static const bool found = [] {
-    std::error_code error;
-    for (std::filesystem::directory_iterator it("/dev/dri", error), end; !error && it != end;
-         it.increment(error)) {
-      if (it->path().filename().string().starts_with("renderD")) return true;
-    }
-    return false;
-  }();
-  return found;
-}
 
 // The launcher is two images and a form: without the compositor it paints sooner and its web
 // process holds no GL context or compositor buffers. A meeting's video wants the compositor
@@ -27,8 +13,8 @@ bool has_gpu() {
 // twice the CPU of drawing without it.
 WebKitHardwareAccelerationPolicy policy_for(const std::optional<url::Url>& page) {
   if (page && shell::is_local_asset_url(*page)) return WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
-  return has_gpu() ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
-                   : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
+  return has_gpu_render_node() ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
+                               : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
 }
 
 }  // namespace

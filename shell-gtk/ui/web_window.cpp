@@ -10,9 +10,10 @@
 #include "shell-gtk/runtime.h"
 #include "shell-gtk/ui/downloads.h"
 #include "shell-gtk/ui/drawing_policy.h"
-#include "shell-gtk/ui/engine_probe.h"
+#include "shell-gtk/ui/engine_features_report.h"
 #include "shell-gtk/ui/media_permissions.h"
 #include "shell-gtk/ui/script_bridge.h"
+#include "shell-gtk/web_process_messages.h"
 #include "shell/local_pages.h"
 
 namespace veq::gtk {
@@ -64,6 +65,20 @@ shell::Status WebWindow::navigate(const url::Url& target) {
   return call_on_main([&]() -> shell::Status {
     if (!view_) return shell::Error{"window " + label_ + " is closed"};
     webkit_web_view_load_uri(view_, target.href().c_str());
+    return {};
+  });
+}
+
+// The web-process module gives the document on show a preconnect hint; the engine then opens the
+// connection as it does for the one in the launcher's answer.
+shell::Status WebWindow::warm_connection(const url::Url& origin) {
+  return call_on_main([&]() -> shell::Status {
+    if (!view_) return shell::Error{"window " + label_ + " is closed"};
+    webkit_web_view_send_message_to_page(
+        view_,
+        webkit_user_message_new(kWarmConnectionMessage,
+                                g_variant_new_string(origin.href().c_str())),
+        nullptr, nullptr, nullptr);
     return {};
   });
 }
@@ -173,11 +188,6 @@ gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request,
   return TRUE;
 }
 
-gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
-  auto& context = context_of(data);
-  return handle_bridge_message(context.runtime, context.window, message);
-}
-
 void tell_page_shown(WebKitWebView* view, WindowContext& context, bool new_document) {
   const char* address = webkit_web_view_get_uri(view);
   if (!address || (!new_document && context.shown_address == address)) return;
@@ -188,14 +198,23 @@ void tell_page_shown(WebKitWebView* view, WindowContext& context, bool new_docum
   if (page && context.page_shown_hook) context.page_shown_hook(*context.window, *page);
 }
 
-void learn_engine_features(WebKitWebView* view, const WindowContext& context) {
+// The first report holds: every web process runs the same engine.
+void learn_engine_features(const WindowContext& context, shell::EngineFeatures features) {
   if (context.runtime->engine_features()) return;
-  probe_engine_features(view, [runtime = context.runtime, window = context.window,
-                               hook = context.page_shown_hook](shell::EngineFeatures features) {
-    runtime->learn_engine_features(features);
-    // The page on show was told before the answer was there.
-    if (auto page = window->current_url(); page && hook) hook(*window, *page);
-  });
+  context.runtime->learn_engine_features(features);
+  // The page on show was told before the answer was there.
+  if (auto page = context.window->current_url(); page && context.page_shown_hook) {
+    context.page_shown_hook(*context.window, *page);
+  }
+}
+
+gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
+  auto& context = context_of(data);
+  if (const auto features = reported_engine_features(message)) {
+    learn_engine_features(context, *features);
+    return TRUE;
+  }
+  return handle_bridge_message(context.runtime, context.window, message);
 }
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
@@ -212,7 +231,6 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
       break;
     case WEBKIT_LOAD_FINISHED:
       context.provisional = false;  // also the end of a load that failed before committing
-      learn_engine_features(view, context);
       break;
     default:
       break;

@@ -32,6 +32,7 @@ class WebWindow : public shell::Window {
   shell::Status hide() override;
   shell::Expected<url::Url> current_url() override;
   shell::Status navigate(const url::Url& target) override;
+  shell::Status warm_connection(const url::Url& origin) override;
   shell::Status show_notice(shell::Notice notice) override;
   shell::Status hide_notice() override;
 

@@ -9,7 +9,10 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "shell-gtk/web-extension/engine_report.h"
 #include "shell-gtk/web-extension/hand_off_requests.h"
+#include "shell-gtk/web-extension/owned.h"
+#include "shell-gtk/web-extension/warm_connection.h"
 
 namespace {
 
@@ -46,12 +49,7 @@ constexpr const char* kInstaller = R"JS((function (send) {
   };
 }))JS";
 
-template <class T>
-struct Unref {
-  void operator()(T* object) const { g_object_unref(object); }
-};
-template <class T>
-using Ref = std::unique_ptr<T, Unref<T>>;
+using veq::web_process::Ref;
 struct BytesUnref {
   void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
 };
@@ -182,6 +180,7 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
                               gpointer extension) {
   if (!webkit_frame_is_main_frame(frame)) return;  // frames inside a page get no bridge
   Ref<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
+  veq::web_process::report_engine_features(page, context.get());
   // The frame already records the new document's address here; a document without one gets
   // a bridge whose every call is refused.
   const char* address = webkit_frame_get_uri(frame);
@@ -206,8 +205,10 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   }
 }
 
-// Events go to the document that subscribed, named by its token, and to no later one.
+// The window's messages to the page: warm-ups, and events, which go to the document that
+// subscribed, named by its token, and to no later one.
 gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
+  if (veq::web_process::warm_connection(page, message)) return TRUE;
   if (g_strcmp0(webkit_user_message_get_name(message), kEventMessage) != 0) return FALSE;
   GVariant* parameters = webkit_user_message_get_parameters(message);
   if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(tss)"))) return TRUE;

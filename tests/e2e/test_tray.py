@@ -1,7 +1,7 @@
 """The status-bar icon, its menu, and closing the window into it."""
 import unittest
 
-from harness import DesktopTestCase, TrayTestCase, roads
+from harness import DesktopTestCase, TrayTestCase, config, roads, wait_until
 
 SHOW, QUIT = "Ko\u02bbrsatish", "Chiqish"
 
@@ -24,6 +24,19 @@ class TrayTest(TrayTestCase):
         # The same page, still working: a join from it goes through.
         roads.join_from_launcher(self.window, "after-hide")
         self.service.wait_request(path="/meeting/after-hide")
+
+    def test_a_launcher_back_from_the_tray_warms_a_new_connection_for_the_join(self):
+        # The service closes idle connections while the window is away, as real ones do.
+        wait_until(lambda: self.service.connections(host=config.MEET_HOST), 30,
+                   "the launcher's own warm connection")
+        self.hide_by_closing()
+        self.service.close_connections()
+        mark = self.service.mark()
+        self.item.left_click()
+        self.window.wait_viewable()
+        wait_until(lambda: self.service.connections(after=mark, host=config.MEET_HOST), 30,
+                   "a new connection to the service")
+        self.assertEqual(self.service.requests(after=mark), [])
 
     def test_menu_shows_the_window_and_quits(self):
         self.hide_by_closing()

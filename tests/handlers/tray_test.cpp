@@ -23,7 +23,9 @@ using testing::kLauncher;
 using testing::parse_url;
 using Op = FakeWindow::Operation;
 
-const std::vector<Op> kBroughtForward = {Op::unminimize, Op::show, Op::set_focus};
+// Brought forward showing the launcher, which then warms the service's connection for a join.
+const std::vector<Op> kBroughtForward = {Op::unminimize, Op::show, Op::set_focus,
+                                         Op::warm_connection};
 
 class Tray : public ::testing::Test {
  protected:

@@ -20,6 +20,12 @@ shell::Status FakeWindow::navigate(const url::Url& target) {
   return {};
 }
 
+shell::Status FakeWindow::warm_connection(const url::Url& origin) {
+  if (auto status = record(Operation::warm_connection); !status) return status;
+  warmed_.push_back(origin);
+  return {};
+}
+
 shell::Status FakeWindow::show_notice(shell::Notice notice) {
   if (auto status = record(Operation::show_notice); !status) return status;
   notice_ = std::move(notice);

@@ -14,7 +14,16 @@ namespace veq::testing {
 // order, and fails an operation on request.
 class FakeWindow : public shell::Window {
  public:
-  enum class Operation { unminimize, show, set_focus, hide, navigate, show_notice, hide_notice };
+  enum class Operation {
+    unminimize,
+    show,
+    set_focus,
+    hide,
+    navigate,
+    warm_connection,
+    show_notice,
+    hide_notice
+  };
 
   FakeWindow(std::string label, std::optional<url::Url> current);
 
@@ -25,6 +34,7 @@ class FakeWindow : public shell::Window {
   shell::Status hide() override { return record(Operation::hide); }
   shell::Expected<url::Url> current_url() override;
   shell::Status navigate(const url::Url& target) override;
+  shell::Status warm_connection(const url::Url& origin) override;
   shell::Status show_notice(shell::Notice notice) override;
   shell::Status hide_notice() override;
 
@@ -47,6 +57,8 @@ class FakeWindow : public shell::Window {
   const std::vector<Operation>& operations() const { return operations_; }
   // The targets of the navigations that could be posted.
   const std::vector<url::Url>& navigations() const { return navigations_; }
+  // The origins of the connections asked to be warmed.
+  const std::vector<url::Url>& warmed() const { return warmed_; }
 
  private:
   shell::Status record(Operation operation);
@@ -58,6 +70,7 @@ class FakeWindow : public shell::Window {
   bool follows_navigations_ = true;
   std::vector<Operation> operations_;
   std::vector<url::Url> navigations_;
+  std::vector<url::Url> warmed_;
   std::optional<shell::Notice> notice_;
 };
 

@@ -10,6 +10,7 @@ import dataclasses
 import http.server
 import json
 import re
+import socket
 import socketserver
 import ssl
 import threading
@@ -163,6 +164,20 @@ class _Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
             self.socket = tls_context.wrap_socket(self.socket, server_side=True,
                                                   do_handshake_on_connect=False)
 
+    # Open connections are kept, so that the service can close them as a real one closes idle
+    # connections after its own timeout.
+    def get_request(self):
+        request, address = super().get_request()
+        with self.service._lock:
+            self.service._open.add(request)
+        return request, address
+
+    def shutdown_request(self, request):
+        with self.service._lock:
+            self.service._open.discard(request)
+            self.service._lock.notify_all()
+        super().shutdown_request(request)
+
     def handle_error(self, request, client_address):
         import sys
         self.service._record("error", self, "-", "", "", "", {"error": repr(sys.exc_info()[1])})
@@ -175,6 +190,7 @@ class MeetService:
         self._log = []
         self._servers = []
         self._threads = []
+        self._open = set()
         # Extra script for the page at a path, run after the page's own: lets a test
         # give one page a behaviour (reload, move on) without a page per scenario.
         self.page_scripts = {}
@@ -217,6 +233,19 @@ class MeetService:
             server.shutdown()
             server.server_close()
         self._servers = []
+
+    def close_connections(self, timeout=30):
+        """Closes every open client connection, as a service does with idle ones, and waits
+        until their handlers have ended."""
+        with self._lock:
+            open_now = list(self._open)
+        for request in open_now:
+            try:
+                request.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass  # already gone
+        wait_until(lambda: not self._open, timeout, "the service's connections to close",
+                   condition=self._lock)
 
     # -- content -----------------------------------------------------------------------
 

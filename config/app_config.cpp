@@ -12,7 +12,6 @@ namespace {
 
 constexpr const char* kProductName = "VEQ Meet";
 constexpr const char* kVersion = "0.2.0";
-constexpr const char* kIdentifier = "uz.veq.MeetDesktop";
 
 [[noreturn]] void fatal(const char* message) {
   std::fprintf(stderr, "%s\n", message);

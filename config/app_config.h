@@ -5,6 +5,11 @@
 
 namespace veq::config {
 
+// Copies of the program with this identifier are one application: a later copy hands over to
+// the running one. A copy reads it before it builds the record, which only a copy that goes on
+// needs.
+inline constexpr const char* kIdentifier = "uz.veq.MeetDesktop";
+
 inline constexpr const char* kContentSecurityPolicy =
     "default-src 'self'; connect-src veqipc:; img-src 'self' data:; style-src 'self'; "
     "script-src 'self'; object-src 'none'; base-uri 'none'";

@@ -3,13 +3,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "shell-gtk/glib_ptr.h"
+#include "shell-gtk/own_command_line.h"
 #include "shell-gtk/runtime.h"
 #include "shell-gtk/setup_context.h"
 #include "shell-gtk/veq_application.h"
@@ -120,21 +119,6 @@ void on_open(GApplication*, GFile** files, gint count, gchar*, gpointer data) {
   // is in place; afterwards they go to the listeners.
   state.runtime->deliver_deep_links(std::move(uris));
   ensure_setup(state);
-}
-
-// Only the single-instance service reads the command line: it hands it to the first copy.
-std::vector<std::string> own_command_line() {
-  std::ifstream file("/proc/self/cmdline", std::ios::binary);
-  std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::vector<std::string> arguments;
-  for (size_t start = 0; start < all.size();) {
-    size_t end = all.find('\0', start);
-    if (end == std::string::npos) end = all.size();
-    arguments.push_back(all.substr(start, end - start));
-    start = end + 1;
-  }
-  if (arguments.empty()) arguments.emplace_back("veq-meet");
-  return arguments;
 }
 
 shell::Status register_application(GApplication* application) {

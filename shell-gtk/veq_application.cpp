@@ -31,11 +31,7 @@ void veq_application_before_emit(GApplication* application, GVariant* platform_d
 // In a second copy: hand the token that its launcher gave it to the first copy.
 void veq_application_add_platform_data(GApplication* application, GVariantBuilder* builder) {
   G_APPLICATION_CLASS(veq_application_parent_class)->add_platform_data(application, builder);
-  const char* token = g_getenv("XDG_ACTIVATION_TOKEN");
-  if (!token || !*token) token = g_getenv("DESKTOP_STARTUP_ID");
-  if (token && *token) {
-    g_variant_builder_add(builder, "{sv}", "activation-token", g_variant_new_string(token));
-  }
+  veq::gtk::add_launcher_activation_token(builder);
 }
 
 void veq_application_class_init(VeqApplicationClass* klass) {

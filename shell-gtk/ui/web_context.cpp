@@ -3,6 +3,7 @@
 #include "shell-gtk/executable_directory.h"
 #include "shell-gtk/ui/asset_scheme.h"
 #include "shell-gtk/ui/downloads.h"
+#include "shell-gtk/ui/drawing_policy.h"
 
 namespace veq::gtk {
 
@@ -12,8 +13,11 @@ GObjectPtr<WebKitWebContext> create_web_context(const shell::AppConfig& config) 
   GObjectPtr<WebKitWebsiteDataManager> data_manager(static_cast<WebKitWebsiteDataManager*>(
       g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data_dir.get(),
                    "base-cache-directory", cache_dir.get(), nullptr)));
-  GObjectPtr<WebKitWebContext> context(
-      webkit_web_context_new_with_website_data_manager(data_manager.get()));
+  GObjectPtr<WebKitWebContext> context;
+  {
+    const CompositorUnusedNotice notice;
+    context.reset(webkit_web_context_new_with_website_data_manager(data_manager.get()));
+  }
 
   // The engine loads every module in that folder, so the bridge has one of its own.
   const std::string extensions = executable_directory() + "/web-extensions";

@@ -223,10 +223,13 @@ class Desktop:
                                    f"{attempts} times before it was ready; last:\n{tail}")
 
     def _install_browser_recorder(self):
-        """The default browser is a script that writes down each address it is given."""
+        """The default browser is a script that writes down each address it is given, and the
+        environment it was started with (the last start's)."""
         self.browser_log = self.root / "browser.log"
+        self.browser_env = self.root / "browser.env"
         recorder = self.root / "record-browser"
-        recorder.write_text(f"#!/bin/sh\nfor u; do printf '%s\\n' \"$u\" >> {shlex.quote(str(self.browser_log))}; done\n")
+        recorder.write_text(f"#!/bin/sh\nenv > {shlex.quote(str(self.browser_env))}\n"
+                            f"for u; do printf '%s\\n' \"$u\" >> {shlex.quote(str(self.browser_log))}; done\n")
         recorder.chmod(0o755)
         self.install_desktop_entry("veq-e2e-browser.desktop", f"""\
             [Desktop Entry]
@@ -340,6 +343,13 @@ class Desktop:
         if not self.browser_log.exists():
             return []
         return self.browser_log.read_text().splitlines()
+
+    def browser_environment(self):
+        """Names of the variables in the environment the default browser last started with."""
+        if not self.browser_env.exists():
+            return set()
+        return {line.split("=", 1)[0] for line in self.browser_env.read_text().splitlines()
+                if "=" in line}
 
     def wait_browser_url(self, url, timeout=45):
         return wait_until(lambda: url in self.browser_urls(), timeout,

@@ -17,19 +17,7 @@ WebKitHardwareAccelerationPolicy policy_for(const std::optional<url::Url>& page)
                                : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
 }
 
-// The engine's own switch; a value the user gave is theirs and is left alone.
-constexpr const char* kCompositingOff = "WEBKIT_DISABLE_COMPOSITING_MODE";
-
 }  // namespace
-
-CompositorUnusedNotice::CompositorUnusedNotice() {
-  if (has_gpu() || g_getenv(kCompositingOff)) return;
-  given_ = g_setenv(kCompositingOff, "1", FALSE) != FALSE;
-}
-
-CompositorUnusedNotice::~CompositorUnusedNotice() {
-  if (given_) g_unsetenv(kCompositingOff);
-}
 
 void draw_page(WebKitWebView* view, const std::optional<url::Url>& page) {
   WebKitSettings* settings = webkit_web_view_get_settings(view);

@@ -5,7 +5,7 @@
 
 #include "shell-gtk/glib_ptr.h"
 #include "shell-gtk/runtime.h"
-#include "shell-gtk/ui/gpu_render_node.h"
+#include "shell-gtk/ui/no_gpu_switch.h"
 #include "shell-gtk/ui/web_context.h"
 #include "shell-gtk/ui/web_window.h"
 #include "shell-gtk/ui_module.h"
@@ -19,19 +19,6 @@ std::string variable(const char* name) {
   return value ? value : "(unset)";
 }
 
-// Without a GPU, GL is drawn in software and nothing of the program draws with GTK's own GL:
-// GDK is told so and then does not load the GL driver to sort the X server's visuals at start,
-// which takes the launcher's first paint about 4 % longer. The setting is GDK's own variable,
-// set only for the call (before the window system exists, with no thread of ours running) and
-// never passed on to programs started later; a user's own value is left alone.
-bool init_gtk() {
-  const bool without_gl = !has_gpu_render_node() && !g_getenv("GDK_GL");
-  if (without_gl) g_setenv("GDK_GL", "disable", TRUE);
-  const bool opened = gtk_init_check(nullptr, nullptr);
-  if (without_gl) g_unsetenv("GDK_GL");
-  return opened;
-}
-
 class GtkUiModule : public UiModule {
  public:
   shell::Status open_display() override {
@@ -40,7 +27,14 @@ class GtkUiModule : public UiModule {
     if (GApplication* application = g_application_get_default()) {
       g_set_prgname(g_application_get_application_id(application));
     }
-    if (init_gtk()) return {};
+    bool opened = false;
+    {
+      // Read once, here: without it GDK loaded the GL driver to sort the X server's visuals
+      // for GL that nothing of the program draws with (about 4 % of the launcher's start).
+      const NoGpuSwitch gl_off("GDK_GL", "disable");
+      opened = gtk_init_check(nullptr, nullptr);
+    }
+    if (opened) return {};
     // GDK asks a Wayland compositor first and an X server next: name what each was.
     return shell::Error{"cannot open display: WAYLAND_DISPLAY=" + variable("WAYLAND_DISPLAY") +
                         ", DISPLAY=" + variable("DISPLAY")};

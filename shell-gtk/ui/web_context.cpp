@@ -3,7 +3,7 @@
 #include "shell-gtk/executable_directory.h"
 #include "shell-gtk/ui/asset_scheme.h"
 #include "shell-gtk/ui/downloads.h"
-#include "shell-gtk/ui/drawing_policy.h"
+#include "shell-gtk/ui/no_gpu_switch.h"
 
 namespace veq::gtk {
 
@@ -15,7 +15,9 @@ GObjectPtr<WebKitWebContext> create_web_context(const shell::AppConfig& config) 
                    "base-cache-directory", cache_dir.get(), nullptr)));
   GObjectPtr<WebKitWebContext> context;
   {
-    const CompositorUnusedNotice notice;
+    // Read once, here: without it the engine prepared GL for a compositor no page would use
+    // (about 65 ms before the web process could start).
+    const NoGpuSwitch compositing_off("WEBKIT_DISABLE_COMPOSITING_MODE", "1");
     context.reset(webkit_web_context_new_with_website_data_manager(data_manager.get()));
   }
 

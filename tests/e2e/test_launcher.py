@@ -104,7 +104,9 @@ class LauncherTest(DesktopTestCase):
         roads.press_launcher_button(window, "123456789", BROWSER)
         self.desktop.wait_browser_url(f"{MEET}/meeting/123-456-789?join=1")
         # What the program tells its web engine at start stays out of the programs it starts.
-        self.assertNotIn("WEBKIT_DISABLE_COMPOSITING_MODE", self.desktop.browser_environment())
+        environment = self.desktop.browser_environment()
+        for switch in ("WEBKIT_DISABLE_COMPOSITING_MODE", "GDK_GL"):
+            self.assertNotIn(switch, environment)
         # The window stays on the launcher: a join from it is the service's first request.
         roads.focus_launcher_field(window)
         roads.replace_launcher_text(window, "abc-defg-hij")

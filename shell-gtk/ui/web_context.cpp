@@ -3,6 +3,7 @@
 #include "shell-gtk/executable_directory.h"
 #include "shell-gtk/ui/asset_scheme.h"
 #include "shell-gtk/ui/downloads.h"
+#include "shell-gtk/ui/memory_pressure.h"
 #include "shell-gtk/ui/no_gpu_switch.h"
 
 namespace veq::gtk {
@@ -13,12 +14,15 @@ GObjectPtr<WebKitWebContext> create_web_context(const shell::AppConfig& config) 
   GObjectPtr<WebKitWebsiteDataManager> data_manager(static_cast<WebKitWebsiteDataManager*>(
       g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data_dir.get(),
                    "base-cache-directory", cache_dir.get(), nullptr)));
+  auto memory_pressure = web_process_memory_pressure();
   GObjectPtr<WebKitWebContext> context;
   {
     // Read once, here: without it the engine prepared GL for a compositor no page would use
     // (about 65 ms before the web process could start).
     const NoGpuSwitch compositing_off("WEBKIT_DISABLE_COMPOSITING_MODE", "1");
-    context.reset(webkit_web_context_new_with_website_data_manager(data_manager.get()));
+    context.reset(static_cast<WebKitWebContext*>(
+        g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager.get(),
+                     "memory-pressure-settings", memory_pressure.get(), nullptr)));
   }
 
   // The engine loads every module in that folder, so the bridge has one of its own.

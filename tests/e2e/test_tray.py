@@ -65,6 +65,25 @@ class TrayTest(TrayTestCase):
         self.assertEqual(self.desktop.active_window(), self.window.id)
 
 
+class HiddenPageTest(DesktopTestCase):
+    tray_host = True
+
+    def test_the_page_is_told_it_is_hidden_while_in_the_tray_and_shown_when_back(self):
+        # What the page does while hidden (the launcher's clock, the engine's own throttling)
+        # rests on this.
+        program, window, launcher = self.start_with_inspector()
+        item = self.desktop.tray.wait_item()
+        self.assertEqual(launcher.evaluate("document.visibilityState"), "visible")
+        window.close()
+        window.wait_unmapped()
+        wait_until(lambda: launcher.evaluate("document.visibilityState") == "hidden", 45,
+                   "the launcher to be hidden to its page")
+        item.left_click()
+        window.wait_viewable()
+        wait_until(lambda: launcher.evaluate("document.visibilityState") == "visible", 45,
+                   "the launcher to be visible to its page again")
+
+
 class NoTrayTest(DesktopTestCase):
     def test_without_a_tray_host_it_says_so_once_and_a_close_ends_it(self):
         program = self.desktop.start_program()

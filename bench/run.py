@@ -356,9 +356,25 @@ def scenario_start(results):
     results["memory_by_process"] = breakdown
 
 
+def _hidden_window(program):
+    """CPU ms of the program's tree over one window of --hidden-seconds, and its run time in ns
+    by (process, thread), threads alive at the end."""
+    pids = process_tree(program.pid)
+    before, threads_before = cpu_ticks(pids), thread_ns(pids)
+    time.sleep(ARGS.hidden_seconds)
+    after = cpu_ticks(process_tree(program.pid))
+    threads = {key: t - threads_before.get(key, 0)
+               for key, t in thread_ns(process_tree(program.pid)).items()}
+    ticks = sum(after.get(p, 0) - before.get(p, 0) for p in after)
+    return ticks * 1000 / CLOCK_TICK, threads
+
+
 def scenario_hidden(results):
-    """CPU time of the whole tree while the window is hidden in the status bar."""
-    spent, by_thread = [], {}
+    """CPU time of the whole tree while the window is hidden in the status bar: the first window
+    after the hide, which also holds the engine's one-off work after the load and the hide
+    (collecting the launcher's garbage, releasing a hidden page's memory, the warm connection
+    idling out), and the window after it, when only what recurs is left."""
+    windows = {"first": ([], {}), "settled": ([], {})}
     with Desktop("bench-hidden", tray_host=True) as desktop:
         for i in range(ARGS.runs):
             program = desktop.start_program(name=f"hidden-{i}")
@@ -369,22 +385,22 @@ def scenario_hidden(results):
                 window.close()
                 window.wait_unmapped()
                 time.sleep(2)  # the hide's own repaint and bookkeeping are not the idle cost
-                pids = process_tree(program.pid)
-                before, threads_before = cpu_ticks(pids), thread_ns(pids)
-                time.sleep(ARGS.hidden_seconds)
-                after = cpu_ticks(process_tree(program.pid))
-                for key, t in thread_ns(process_tree(program.pid)).items():
-                    by_thread[key] = by_thread.get(key, 0) + t - threads_before.get(key, 0)
-                ticks = sum(after.get(p, 0) - before.get(p, 0) for p in after)
-                spent.append(ticks * 1000 / CLOCK_TICK)
+                for name, (spent, by_thread) in windows.items():
+                    ms, threads = _hidden_window(program)
+                    spent.append(ms)
+                    for key, t in threads.items():
+                        by_thread[key] = by_thread.get(key, 0) + t
+                    log(f"hidden {i}, {name} window: {ms:.0f} ms CPU over "
+                        f"{ARGS.hidden_seconds:g} s")
                 assert not window.is_viewable(), "the window came back while hidden"
-                log(f"hidden {i}: {spent[-1]:.0f} ms CPU over {ARGS.hidden_seconds:g} s")
             finally:
                 stop_program(program)
                 wait_until(lambda: not desktop.tray.items(), 30, "the status-bar item to go")
-    results["hidden_cpu_ms"] = spent
-    results["hidden_by_thread_ms"] = {f"{p} / {t}": v / 1e6 / len(spent)
-                                      for (p, t), v in by_thread.items() if v > 0}
+    for name, key in (("first", "hidden"), ("settled", "hidden_settled")):
+        spent, by_thread = windows[name]
+        results[f"{key}_cpu_ms"] = spent
+        results[f"{key}_by_thread_ms"] = {f"{p} / {t}": v / 1e6 / len(spent)
+                                          for (p, t), v in by_thread.items() if v > 0}
 
 
 def _timed_run(argv, desktop):
@@ -716,8 +732,8 @@ def report(results, info):
     lines = ["# VEQ Meet Desktop benchmarks", ""]
     lines += [f"- {k}: {v}" for k, v in info.items()]
     lines += ["", f"Runs per figure: {ARGS.runs}; memory read {ARGS.settle:g} s after the launcher "
-              f"is painted; hidden CPU over {ARGS.hidden_seconds:g} s; bridge rounds of "
-              f"{ARGS.bridge_calls} calls.", ""]
+              f"is painted; hidden CPU over two windows of {ARGS.hidden_seconds:g} s; bridge "
+              f"rounds of {ARGS.bridge_calls} calls.", ""]
     goals = []
 
     def row(name, values, unit, digits=1):
@@ -772,16 +788,24 @@ def report(results, info):
     if "hidden_cpu_ms" in results:
         lines += ["## Hidden cost", "",
                   f"CPU time (user + system) of the whole tree over {ARGS.hidden_seconds:g} s "
-                  "while the window is hidden in the status bar.", ""] + header
-        lines += [row("CPU while hidden", results["hidden_cpu_ms"], "ms", 0), ""]
-        threads = sorted(results.get("hidden_by_thread_ms", {}).items(), key=lambda kv: -kv[1])
-        if threads:
-            lines += ["Where it goes, mean per run by process / thread (threads that ended during "
-                      "the window are not in this list):", ""]
-            lines += [f"- {name}: {ms:.0f} ms" for name, ms in threads[:10]] + [""]
-        s = stats(results["hidden_cpu_ms"])
-        goal(f"hidden: CPU ms over {ARGS.hidden_seconds:g} s, median (at most 100)",
-             s and s[0], 100)
+                  "while the window is hidden in the status bar: the first window begins 2 s "
+                  "after the hide and still holds the engine's one-off work after the load and "
+                  "the hide; the settled window follows it in the same run.", ""] + header
+        lines += [row("CPU while hidden, first window", results["hidden_cpu_ms"], "ms", 0),
+                  row("CPU while hidden, settled window", results["hidden_settled_cpu_ms"], "ms",
+                      0), ""]
+        for key, title in (("hidden_by_thread_ms", "first window"),
+                           ("hidden_settled_by_thread_ms", "settled window")):
+            threads = sorted(results.get(key, {}).items(), key=lambda kv: -kv[1])
+            if threads:
+                lines += [f"Where it goes in the {title}, mean per run by process / thread "
+                          "(threads that ended during the window are not in this list):", ""]
+                lines += [f"- {name}: {ms:.0f} ms" for name, ms in threads[:10]] + [""]
+        for key, title in (("hidden_cpu_ms", "first window"),
+                           ("hidden_settled_cpu_ms", "settled window")):
+            s = stats(results[key])
+            goal(f"hidden: CPU ms over {ARGS.hidden_seconds:g} s, {title}, median (at most 100)",
+                 s and s[0], 100)
     if "second_ms" in results:
         lines += ["## Second start", "",
                   "Exec of a second copy to its exit, the first on its launcher.", ""] + header
@@ -866,7 +890,7 @@ def report(results, info):
 
 
 def missing_figures(results):
-    want = {"start": ["paint", "memory"], "hidden": ["hidden_cpu_ms"], "second": ["second_ms"],
+    want = {"start": ["paint", "memory"], "hidden": ["hidden_cpu_ms", "hidden_settled_cpu_ms"], "second": ["second_ms"],
             "link": ["link_ms"], "bridge": ["bridge_median_ms", "bridge_growth_kib"],
             "room": ["room_cpu_ms_per_min"]}
     missing = []

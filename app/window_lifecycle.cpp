@@ -34,9 +34,7 @@ void show_main_window(shell::AppHandle app) {
   // away; a join then still goes out on a connection whose handshake is done.
   const auto page = main_window->current_url();
   if (!page || !shell::is_local_asset_url(*page)) return;
-  if (const auto origin = url::Url::parse(navigation::MEET_ORIGIN)) {
-    static_cast<void>(main_window->warm_connection(*origin));
-  }
+  static_cast<void>(main_window->warm_connection(navigation::meet_page_url("/")));
 }
 
 }  // namespace veq::app

@@ -16,7 +16,7 @@ inline constexpr char kItemObjectPath[] = "/StatusNotifierItem";
 const char* item_introspection_xml();
 
 // Every property of the item but IconPixmap, built once: nothing about the icon changes while it
-// exists. The pixmap is made from the spec's icon each time a status bar asks (icon_pixmaps).
+// exists. The pixmap is made from the tray's icon each time a status bar asks (icon_pixmaps).
 using ItemProperties = std::map<std::string, GVariantPtr, std::less<>>;
 shell::Expected<ItemProperties> item_properties(const shell::TraySpec& spec,
                                                 const std::string& menu_path);

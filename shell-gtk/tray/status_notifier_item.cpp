@@ -61,7 +61,7 @@ std::optional<shell::TrayEvent> event_for(std::string_view method) {
 
 struct StatusNotifierItem::Exports {
   ItemProperties properties;
-  shell::RgbaImage icon;  // the spec's pixels, which outlive the item
+  shell::RgbaImage icon;  // the tray's borrowed pixels, which outlive the item
   EventHandler on_event;
   std::optional<std::string> activation_token;
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "shell-gtk/glib_ptr.h"
 #include "shell-gtk/web-extension/engine_report.h"
 #include "shell-gtk/web-extension/hand_off_requests.h"
-#include "shell-gtk/web-extension/owned.h"
 #include "shell-gtk/web-extension/warm_connection.h"
 
 namespace {
@@ -49,11 +49,8 @@ constexpr const char* kInstaller = R"JS((function (send) {
   };
 }))JS";
 
-using veq::web_process::Ref;
-struct BytesUnref {
-  void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
-};
-using GBytesPtr = std::unique_ptr<GBytes, BytesUnref>;
+using veq::gtk::GBytesPtr;
+using veq::gtk::GObjectPtr;
 struct UriUnref {
   void operator()(GUri* uri) const { g_uri_unref(uri); }
 };
@@ -73,7 +70,7 @@ struct DocumentBridge {
 // when the next document comes, erased when the page goes.
 struct PageDocument {
   guint64 token;
-  Ref<JSCValue> dispatcher;
+  GObjectPtr<JSCValue> dispatcher;
 };
 std::unordered_map<guint64, PageDocument>& page_documents() {
   static std::unordered_map<guint64, PageDocument> by_page;
@@ -96,7 +93,7 @@ std::string origin_of(const char* address) {
 // frame's current one, and the frame has not committed a load of another origin (a document's
 // unload handlers run after that, under the next address).
 bool still_shown(const DocumentBridge& document, WebKitFrame* frame) {
-  Ref<JSCContext> current(
+  GObjectPtr<JSCContext> current(
       webkit_frame_get_js_context_for_script_world(frame, webkit_script_world_get_default()));
   const std::string origin = origin_of(document.address.c_str());
   return current.get() == jsc_context_get_current() && !origin.empty() &&
@@ -104,22 +101,22 @@ bool still_shown(const DocumentBridge& document, WebKitFrame* frame) {
 }
 
 struct PendingCall {
-  Ref<JSCValue> resolve;
-  Ref<JSCValue> reject;
+  GObjectPtr<JSCValue> resolve;
+  GObjectPtr<JSCValue> reject;
 };
 
 // Texts cross as bytes: a command name, and so a refusal that quotes it, may hold a NUL.
 void settle(PendingCall& call, bool ok, std::string_view payload) {
   JSCContext* context = jsc_value_get_context(call.resolve.get());
   if (ok) {
-    Ref<JSCValue> value(jsc_value_new_from_json(context, std::string(payload).c_str()));
+    GObjectPtr<JSCValue> value(jsc_value_new_from_json(context, std::string(payload).c_str()));
     if (!value) value.reset(jsc_value_new_null(context));
-    Ref<JSCValue>(
+    GObjectPtr<JSCValue>(
         jsc_value_function_call(call.resolve.get(), JSC_TYPE_VALUE, value.get(), G_TYPE_NONE));
   } else {
     GBytesPtr bytes(g_bytes_new(payload.data(), payload.size()));
-    Ref<JSCValue> text(jsc_value_new_string_from_bytes(context, bytes.get()));
-    Ref<JSCValue>(
+    GObjectPtr<JSCValue> text(jsc_value_new_string_from_bytes(context, bytes.get()));
+    GObjectPtr<JSCValue>(
         jsc_value_function_call(call.reject.get(), JSC_TYPE_VALUE, text.get(), G_TYPE_NONE));
   }
 }
@@ -127,7 +124,7 @@ void settle(PendingCall& call, bool ok, std::string_view payload) {
 void on_reply(GObject* page, GAsyncResult* result, gpointer data) {
   std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
   GError* error = nullptr;
-  Ref<WebKitUserMessage> reply(
+  GObjectPtr<WebKitUserMessage> reply(
       webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(page), result, &error));
   if (!reply) {
     settle(*call, false, error ? error->message : "the application did not answer");
@@ -151,10 +148,10 @@ void on_reply(GObject* page, GAsyncResult* result, gpointer data) {
 void send(JSCValue* command, const char* arguments, JSCValue* resolve, JSCValue* reject,
           gpointer data) {
   auto* document = static_cast<DocumentBridge*>(data);
-  auto call =
-      std::make_unique<PendingCall>(PendingCall{Ref<JSCValue>(JSC_VALUE(g_object_ref(resolve))),
-                                                Ref<JSCValue>(JSC_VALUE(g_object_ref(reject)))});
-  Ref<WebKitFrame> frame(static_cast<WebKitFrame*>(g_weak_ref_get(&document->frame)));
+  auto call = std::make_unique<PendingCall>(
+      PendingCall{GObjectPtr<JSCValue>(JSC_VALUE(g_object_ref(resolve))),
+                  GObjectPtr<JSCValue>(JSC_VALUE(g_object_ref(reject)))});
+  GObjectPtr<WebKitFrame> frame(static_cast<WebKitFrame*>(g_weak_ref_get(&document->frame)));
   WebKitWebPage* page = webkit_web_extension_get_page(document->extension, document->page_id);
   if (!page || !frame || !still_shown(*document, frame.get())) {
     settle(*call, false, "the calling document is no longer shown");
@@ -179,7 +176,7 @@ void free_document_bridge(gpointer data) {
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
                               gpointer extension) {
   if (!webkit_frame_is_main_frame(frame)) return;  // frames inside a page get no bridge
-  Ref<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
+  GObjectPtr<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
   veq::web_process::report_engine_features(page, context.get());
   // The frame already records the new document's address here; a document without one gets
   // a bridge whose every call is refused.
@@ -191,11 +188,11 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
                                       new_document_token()};
   g_weak_ref_init(&document->frame, frame);
   const guint64 token = document->token;
-  Ref<JSCValue> sender(jsc_value_new_function(context.get(), nullptr, G_CALLBACK(send), document,
-                                              free_document_bridge, G_TYPE_NONE, 4, JSC_TYPE_VALUE,
-                                              G_TYPE_STRING, JSC_TYPE_VALUE, JSC_TYPE_VALUE));
-  Ref<JSCValue> installer(jsc_context_evaluate(context.get(), kInstaller, -1));
-  Ref<JSCValue> dispatcher(
+  GObjectPtr<JSCValue> sender(jsc_value_new_function(
+      context.get(), nullptr, G_CALLBACK(send), document, free_document_bridge, G_TYPE_NONE, 4,
+      JSC_TYPE_VALUE, G_TYPE_STRING, JSC_TYPE_VALUE, JSC_TYPE_VALUE));
+  GObjectPtr<JSCValue> installer(jsc_context_evaluate(context.get(), kInstaller, -1));
+  GObjectPtr<JSCValue> dispatcher(
       jsc_value_function_call(installer.get(), JSC_TYPE_VALUE, sender.get(), G_TYPE_NONE));
   // The page's previous document is gone or cached; either way it hears no more events.
   if (dispatcher && jsc_value_is_function(dispatcher.get())) {
@@ -219,9 +216,9 @@ gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpoint
   auto found = page_documents().find(webkit_web_page_get_id(page));
   if (found == page_documents().end() || found->second.token != token) return TRUE;
   JSCValue* dispatcher = found->second.dispatcher.get();
-  Ref<JSCValue> value(jsc_value_new_from_json(jsc_value_get_context(dispatcher), payload));
-  Ref<JSCValue>(jsc_value_function_call(dispatcher, G_TYPE_STRING, event, JSC_TYPE_VALUE,
-                                        value.get(), G_TYPE_NONE));
+  GObjectPtr<JSCValue> value(jsc_value_new_from_json(jsc_value_get_context(dispatcher), payload));
+  GObjectPtr<JSCValue>(jsc_value_function_call(dispatcher, G_TYPE_STRING, event, JSC_TYPE_VALUE,
+                                               value.get(), G_TYPE_NONE));
   return TRUE;
 }
 

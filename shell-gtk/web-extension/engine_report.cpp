@@ -1,6 +1,6 @@
 #include "shell-gtk/web-extension/engine_report.h"
 
-#include "shell-gtk/web-extension/owned.h"
+#include "shell-gtk/glib_ptr.h"
 #include "shell-gtk/web_process_messages.h"
 
 namespace veq::web_process {
@@ -9,7 +9,7 @@ void report_engine_features(WebKitWebPage* page, JSCContext* context) {
   static bool reported = false;
   if (reported) return;
   reported = true;
-  Ref<JSCValue> peer_connection(jsc_context_get_value(context, "RTCPeerConnection"));
+  gtk::GObjectPtr<JSCValue> peer_connection(jsc_context_get_value(context, "RTCPeerConnection"));
   const bool webrtc = peer_connection && jsc_value_is_function(peer_connection.get());
   webkit_web_page_send_message_to_view(
       page, webkit_user_message_new(gtk::kEngineFeaturesMessage, g_variant_new("(b)", webrtc)),

@@ -1,6 +1,6 @@
 #include "shell-gtk/web-extension/warm_connection.h"
 
-#include "shell-gtk/web-extension/owned.h"
+#include "shell-gtk/glib_ptr.h"
 #include "shell-gtk/web_process_messages.h"
 
 namespace veq::web_process {
@@ -37,11 +37,12 @@ bool warm_connection(WebKitWebPage* page, WebKitUserMessage* message) {
   WebKitFrame* frame = webkit_web_page_get_main_frame(page);
   G_GNUC_END_IGNORE_DEPRECATIONS
   if (!frame) return true;
-  Ref<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, module_world()));
-  Ref<JSCValue> preconnect(jsc_context_evaluate(context.get(), kPreconnect, -1));
+  gtk::GObjectPtr<JSCContext> context(
+      webkit_frame_get_js_context_for_script_world(frame, module_world()));
+  gtk::GObjectPtr<JSCValue> preconnect(jsc_context_evaluate(context.get(), kPreconnect, -1));
   if (preconnect && jsc_value_is_function(preconnect.get())) {
-    Ref<JSCValue>(jsc_value_function_call(preconnect.get(), G_TYPE_STRING,
-                                          g_variant_get_string(parameters, nullptr), G_TYPE_NONE));
+    gtk::GObjectPtr<JSCValue>(jsc_value_function_call(
+        preconnect.get(), G_TYPE_STRING, g_variant_get_string(parameters, nullptr), G_TYPE_NONE));
   }
   return true;
 }

@@ -362,9 +362,9 @@ def _hidden_window(program):
     pids = process_tree(program.pid)
     before, threads_before = cpu_ticks(pids), thread_ns(pids)
     time.sleep(ARGS.hidden_seconds)
-    after = cpu_ticks(process_tree(program.pid))
-    threads = {key: t - threads_before.get(key, 0)
-               for key, t in thread_ns(process_tree(program.pid)).items()}
+    pids = process_tree(program.pid)
+    after = cpu_ticks(pids)
+    threads = {key: t - threads_before.get(key, 0) for key, t in thread_ns(pids).items()}
     ticks = sum(after.get(p, 0) - before.get(p, 0) for p in after)
     return ticks * 1000 / CLOCK_TICK, threads
 
@@ -791,19 +791,17 @@ def report(results, info):
                   "while the window is hidden in the status bar: the first window begins 2 s "
                   "after the hide and still holds the engine's one-off work after the load and "
                   "the hide; the settled window follows it in the same run.", ""] + header
-        lines += [row("CPU while hidden, first window", results["hidden_cpu_ms"], "ms", 0),
-                  row("CPU while hidden, settled window", results["hidden_settled_cpu_ms"], "ms",
-                      0), ""]
-        for key, title in (("hidden_by_thread_ms", "first window"),
-                           ("hidden_settled_by_thread_ms", "settled window")):
-            threads = sorted(results.get(key, {}).items(), key=lambda kv: -kv[1])
+        windows = (("hidden", "first window"), ("hidden_settled", "settled window"))
+        lines += [row(f"CPU while hidden, {title}", results[f"{key}_cpu_ms"], "ms", 0)
+                  for key, title in windows] + [""]
+        for key, title in windows:
+            threads = sorted(results.get(f"{key}_by_thread_ms", {}).items(), key=lambda kv: -kv[1])
             if threads:
                 lines += [f"Where it goes in the {title}, mean per run by process / thread "
                           "(threads that ended during the window are not in this list):", ""]
                 lines += [f"- {name}: {ms:.0f} ms" for name, ms in threads[:10]] + [""]
-        for key, title in (("hidden_cpu_ms", "first window"),
-                           ("hidden_settled_cpu_ms", "settled window")):
-            s = stats(results[key])
+        for key, title in windows:
+            s = stats(results[f"{key}_cpu_ms"])
             goal(f"hidden: CPU ms over {ARGS.hidden_seconds:g} s, {title}, median (at most 100)",
                  s and s[0], 100)
     if "second_ms" in results:
@@ -890,7 +888,8 @@ def report(results, info):
 
 
 def missing_figures(results):
-    want = {"start": ["paint", "memory"], "hidden": ["hidden_cpu_ms", "hidden_settled_cpu_ms"], "second": ["second_ms"],
+    want = {"start": ["paint", "memory"], "hidden": ["hidden_cpu_ms", "hidden_settled_cpu_ms"],
+            "second": ["second_ms"],
             "link": ["link_ms"], "bridge": ["bridge_median_ms", "bridge_growth_kib"],
             "room": ["room_cpu_ms_per_min"]}
     missing = []

@@ -1,9 +1,9 @@
 """Hostile use of the page bridge from a service page, the engine's web-process sandbox, and
 the session bus going away under a running program."""
-import os
 import unittest
 
 from harness import DesktopTestCase, TrayTestCase, config, roads, wait_until
+from harness.processes import descendants
 
 ROUNDS = 4
 CALLS_PER_ROUND = 3000
@@ -105,28 +105,6 @@ LAUNCHER_LOOP = """
 """
 
 LOOP_CALLS = 10000
-
-
-def descendants(pid):
-    """(pid, command name) of every process below pid."""
-    children = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as stat:
-                text = stat.read()
-        except OSError:
-            continue
-        name = text[text.index("(") + 1:text.rindex(")")]
-        parent = int(text[text.rindex(")") + 2:].split()[1])
-        children.setdefault(parent, []).append((int(entry), name))
-    found, queue = [], [pid]
-    while queue:
-        for child in children.get(queue.pop(), []):
-            found.append(child)
-            queue.append(child[0])
-    return found
 
 
 class BridgeAbuseTest(DesktopTestCase):

@@ -40,6 +40,18 @@ class World:
             key_path.write_bytes(key)
             key_path.chmod(0o600)
             self.credentials[host] = (cert_path, key_path)
+        # The service's name signed by an authority that nothing trusts.
+        cert, key = TestAuthority().issue([config.MEET_HOST])
+        cert_path, key_path = root / "untrusted.crt", root / "untrusted.key"
+        cert_path.write_bytes(cert)
+        key_path.write_bytes(key)
+        key_path.chmod(0o600)
+        self.untrusted_credentials = (cert_path, key_path)
+
+    def resolve(self, *names):
+        """From now on only these names (and localhost) resolve, to 127.0.0.1: /etc/hosts is
+        written anew in place, and the resolver reads it on every lookup."""
+        (self.root / "etc" / "hosts").write_text(_hosts_file(names))
 
 
 _world = None
@@ -57,6 +69,15 @@ def _run(*argv):
     done = subprocess.run(argv, capture_output=True, text=True)
     if done.returncode != 0:
         raise NamespaceError(f"{' '.join(argv)} failed ({done.returncode}): {done.stderr.strip()}")
+
+
+# The names that resolve, to the stand-in service.
+SERVICE_NAMES = (config.MEET_HOST, config.FOREIGN_HOST)
+
+
+def _hosts_file(names):
+    text = "127.0.0.1 localhost\n::1 localhost ip6-localhost ip6-loopback\n"
+    return text + (f"127.0.0.1 {' '.join(names)}\n" if names else "")
 
 
 def _bind_file(content, target, scratch):
@@ -115,9 +136,7 @@ def _build_world():
     root = pathlib.Path("/tmp/veq-e2e")
     (root / "etc").mkdir(parents=True)
     world = World(root)
-    hosts = ("127.0.0.1 localhost\n::1 localhost ip6-localhost ip6-loopback\n"
-             f"127.0.0.1 {config.MEET_HOST} {config.FOREIGN_HOST}\n")
-    _bind_file(hosts.encode(), "/etc/hosts", root / "etc" / "hosts")
+    _bind_file(_hosts_file(SERVICE_NAMES).encode(), "/etc/hosts", root / "etc" / "hosts")
     # Nothing listens on loopback port 53, so any name outside the hosts file fails at once.
     _bind_file(b"nameserver 127.0.0.1\noptions timeout:1 attempts:1\n", "/etc/resolv.conf",
                root / "etc" / "resolv.conf")

@@ -13,6 +13,7 @@ import re
 import socket
 import socketserver
 import ssl
+import struct
 import threading
 import time
 import urllib.parse
@@ -33,6 +34,13 @@ class Entry:
     query: str
     data: dict         # the report's JSON for reports, {} for requests
     at: float
+    headers: dict = dataclasses.field(default_factory=dict)  # a request's, names in lower case
+
+    @property
+    def cookies(self):
+        """The cookies a request carried, by name."""
+        pairs = (part.strip().split("=", 1) for part in self.headers.get("cookie", "").split(";"))
+        return {pair[0]: pair[1] for pair in pairs if len(pair) == 2}
 
     @property
     def params(self):
@@ -126,20 +134,24 @@ class _Handler(http.server.BaseHTTPRequestHandler):
                 data = json.loads(body.decode("utf-8"))
             except ValueError:
                 data = {"unparsed": body.decode("utf-8", "replace")}
-            self.server.service._record("report", self.server, "POST", host, path, query, data)
+            self.server.service._record("report", self.server, "POST", host, path, query, data,
+                                        self.headers)
             self._send(204)
             return
-        self.server.service._record("request", self.server, "POST", host, path, query, {})
+        self.server.service._record("request", self.server, "POST", host, path, query, {},
+                                    self.headers)
         self._send(405, b"")
 
     def do_GET(self):
         host, path, query = self._split()
-        self.server.service._record("request", self.server, self.command, host, path, query, {})
+        self.server.service._record("request", self.server, self.command, host, path, query, {},
+                                    self.headers)
         service = self.server.service
         if path in service.files:
             self._send_file(*service.files[path])
             return
         status, body, extra = service._respond(path, urllib.parse.parse_qs(query))
+        extra = tuple(extra) + tuple(service.response_headers.get(path, ()))
         first = service.head_scripts.get(path)
         if first and isinstance(body, str):
             body = body.replace("<head>", f"<head><script>\n{first}\n</script>", 1)
@@ -172,6 +184,25 @@ class _Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
             self.service._open.add(request)
         return request, address
 
+    def process_request(self, request, client_address):
+        fault = self.service.connection_fault if self.server_port == 443 else None
+        if fault == "stall":
+            # Accepted and then left alone: no handshake, no answer, until the test ends.
+            with self.service._lock:
+                self.service._open.discard(request)
+                self.service._stalled.append(request)
+                self.service._lock.notify_all()
+            return
+        if fault == "reset":
+            # Closed at once with a reset in place of an orderly end.
+            request.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            with self.service._lock:
+                self.service._open.discard(request)
+                self.service._lock.notify_all()
+            request.close()
+            return
+        super().process_request(request, client_address)
+
     def shutdown_request(self, request):
         with self.service._lock:
             self.service._open.discard(request)
@@ -198,6 +229,14 @@ class MeetService:
         self.head_scripts = {}
         # Files served as they are at a path: (content type, bytes).
         self.files = {}
+        # Path -> (name, value) pairs of headers added to that page's answer (Set-Cookie).
+        self.response_headers = {}
+        # What the service's origin (port 443) does to each new connection: None (serve it),
+        # "reset" (close it with a reset at once) or "stall" (accept it and never answer).
+        self.connection_fault = None
+        self._stalled = []
+        # Whether the service's name gets a certificate signed by an authority nobody trusts.
+        self.untrusted_certificate = False
 
     # -- life --------------------------------------------------------------------------
 
@@ -209,30 +248,55 @@ class MeetService:
             contexts[host] = ctx
         default = contexts[config.MEET_HOST]
 
+        untrusted = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        untrusted.load_cert_chain(*self._world.untrusted_credentials)
+
         def pick(sock, server_name, _ctx):
             # Every handshake is logged by the name asked for, so a host that must get nothing
             # shows even a request the handler would refuse unread (a line too long to read).
             self._record_connection(sock.getsockname()[1], server_name or "")
             sock.context = contexts.get(server_name, default)
+            if self.untrusted_certificate and server_name == config.MEET_HOST:
+                sock.context = untrusted
         default.sni_callback = pick
         return default
 
     def start(self):
-        tls = self._tls_context()
-        self._servers = [_Server(self, 443, "https", tls), _Server(self, 80, "http"),
-                         _Server(self, config.ALT_TLS_PORT, "https", tls)]
-        for server in self._servers:
-            t = threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.1},
-                                 daemon=True, name=f"service-{server.server_port}")
-            t.start()
-            self._threads.append(t)
+        self._tls = self._tls_context()
+        for server in (_Server(self, 443, "https", self._tls), _Server(self, 80, "http"),
+                       _Server(self, config.ALT_TLS_PORT, "https", self._tls)):
+            self._serve(server)
         return self
+
+    def _serve(self, server):
+        t = threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.1},
+                             daemon=True, name=f"service-{server.server_port}")
+        t.start()
+        self._servers.append(server)
+        self._threads.append(t)
 
     def stop(self):
         for server in self._servers:
             server.shutdown()
             server.server_close()
         self._servers = []
+        with self._lock:
+            stalled, self._stalled = self._stalled, []
+        for request in stalled:
+            request.close()
+
+    def refuse_connections(self):
+        """Stops listening on the service's origin, so that connecting there is refused, and
+        closes the connections that are open; `serve_again` undoes it."""
+        listener = next(s for s in self._servers if s.server_port == 443)
+        listener.shutdown()
+        listener.server_close()
+        self._servers.remove(listener)
+        self.close_connections()
+
+    def serve_again(self):
+        if not any(s.server_port == 443 for s in self._servers):
+            self._serve(_Server(self, 443, "https", self._tls))
 
     def close_connections(self, timeout=30):
         """Closes every open client connection, as a service does with idle ones, and waits
@@ -283,10 +347,11 @@ class MeetService:
 
     # -- the log -----------------------------------------------------------------------
 
-    def _record(self, kind, server, method, host, path, query, data):
+    def _record(self, kind, server, method, host, path, query, data, headers=None):
         with self._lock:
             entry = Entry(len(self._log) + 1, kind, server.scheme, server.server_port, method,
-                          host, path, query, data, time.monotonic())
+                          host, path, query, data, time.monotonic(),
+                          {name.lower(): value for name, value in (headers or {}).items()})
             self._log.append(entry)
             self._lock.notify_all()
 

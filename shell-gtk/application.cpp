@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shell-gtk/end_signals.h"
 #include "shell-gtk/glib_ptr.h"
 #include "shell-gtk/own_command_line.h"
 #include "shell-gtk/runtime.h"
@@ -80,6 +81,7 @@ void hand_over(LoopState& state, std::vector<std::string> arguments, std::string
 void on_startup(GApplication*, gpointer data) {
   auto& state = *static_cast<LoopState*>(data);
   if (auto loaded = state.runtime->load_ui(); !loaded) state.failure = loaded.error().message;
+  end_in_order_on_signals(state.runtime);
 }
 
 int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer data) {

@@ -5,15 +5,12 @@
 #include "shell-gtk/ui/downloads.h"
 #include "shell-gtk/ui/memory_pressure.h"
 #include "shell-gtk/ui/no_gpu_switch.h"
+#include "shell-gtk/ui/site_data.h"
 
 namespace veq::gtk {
 
 GObjectPtr<WebKitWebContext> create_web_context(const shell::AppConfig& config) {
-  GCharPtr data_dir(g_build_filename(g_get_user_data_dir(), config.identifier.c_str(), nullptr));
-  GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), config.identifier.c_str(), nullptr));
-  GObjectPtr<WebKitWebsiteDataManager> data_manager(static_cast<WebKitWebsiteDataManager*>(
-      g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data_dir.get(),
-                   "base-cache-directory", cache_dir.get(), nullptr)));
+  auto data_manager = create_site_data_manager(config.identifier);
   auto memory_pressure = web_process_memory_pressure();
   GObjectPtr<WebKitWebContext> context;
   {

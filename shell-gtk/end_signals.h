@@ -1,0 +1,13 @@
+#pragma once
+
+#include <memory>
+
+namespace veq::gtk {
+
+class GtkRuntime;
+
+// The signals with which a desktop session, a service manager or a terminal ends a program
+// (SIGTERM, SIGHUP, SIGINT) end this one in order, as its own quit does, with status 0.
+void end_in_order_on_signals(const std::shared_ptr<GtkRuntime>& runtime);
+
+}  // namespace veq::gtk

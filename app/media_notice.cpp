@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "app/window_texts.h"
 #include "navigation/meet_addresses.h"
 #include "shell/local_pages.h"
 
@@ -28,24 +29,22 @@ void open_in_browser_instead(const shell::AppHandle& app, const std::string& win
 
 }  // namespace
 
-void MediaNotice::page_shown(shell::AppHandle app, shell::Window& window, const url::Url& page) {
+std::optional<shell::Notice> MediaNotice::notice_for(const shell::AppHandle& app,
+                                                     const std::string& window_label,
+                                                     const url::Url& page) {
   auto room = room_for_browser(app.engine_features(), page);
   if (!room || room->href() != dismissed_room_) dismissed_room_.reset();
-  if (!room || dismissed_room_) {
-    static_cast<void>(window.hide_notice());
-    return;
-  }
-  shell::Notice notice{
+  if (!room || dismissed_room_) return std::nullopt;
+  return shell::Notice{
       .text = std::string(MEDIA_NOTICE_TEXT),
       .action_label = std::string(MEDIA_NOTICE_ACTION),
-      .on_action = [app, label = window.label(),
-                    room = *room] { open_in_browser_instead(app, label, room); },
+      .on_action = [app, window_label,
+                    room = *room] { open_in_browser_instead(app, window_label, room); },
       .on_dismiss =
           [weak = weak_from_this(), href = room->href()] {
             if (auto self = weak.lock()) self->dismissed_room_ = href;
           },
   };
-  static_cast<void>(window.show_notice(std::move(notice)));
 }
 
 }  // namespace veq::app

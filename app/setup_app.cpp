@@ -2,9 +2,12 @@
 
 #include <memory>
 
+#include "app/context_menu.h"
 #include "app/desktop_marker_script.h"
-#include "app/media_notice.h"
+#include "app/load_failure.h"
+#include "app/page_recovery.h"
 #include "app/tray.h"
+#include "app/window_notices.h"
 #include "navigation/deep_link_router.h"
 #include "navigation/navigation_policy.h"
 #include "navigation/page_permissions.h"
@@ -26,10 +29,19 @@ shell::Status setup_app(shell::SetupContext& app) {
                            const url::Url& target) {
                          (*hand_off)(target, navigation::BrowserHandOff::Clock::now());
                        });
-  (*builder)->on_page_shown([handle = app.handle(), notice = std::make_shared<MediaNotice>()](
-                                shell::Window& window, const url::Url& page) {
-    notice->page_shown(handle, window, page);
+  auto notices = std::make_shared<WindowNotices>(app.handle());
+  (*builder)->on_page_shown([notices](shell::Window& window, const url::Url& page) {
+    notices->page_shown(window, page);
   });
+  (*builder)->on_load_failed(
+      [handle = app.handle(), notices](shell::Window& window, const shell::LoadFailure& failure) {
+        handle_load_failure(handle, *notices, window, failure);
+      });
+  (*builder)->on_page_lost([recovery = std::make_shared<PageRecovery>(app.handle(), notices)](
+                               shell::Window& window, const shell::PageLost& lost) {
+    recovery->page_lost(window, lost, PageRecovery::Clock::now());
+  });
+  (*builder)->on_context_menu(context_menu_items);
   (*builder)->on_media_request(navigation::allow_media);
   (*builder)->on_download(navigation::allow_download);
   auto window = (*builder)->build();

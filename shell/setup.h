@@ -8,6 +8,7 @@
 
 #include "shell/app_config.h"
 #include "shell/app_handle.h"
+#include "shell/context_menu.h"
 #include "shell/expected.h"
 #include "shell/tray.h"
 #include "shell/window.h"
@@ -45,6 +46,36 @@ using MediaHook = std::function<bool(const MediaRequest& request)>;
 // goes or cancels it. Without a hook, or when it answers no, the download is cancelled.
 using DownloadHook = std::function<bool(const PageRequest& request)>;
 
+// Why a load of the window's main frame failed, as far as the program tells failures apart.
+enum class LoadError {
+  cancelled,            // stopped on purpose: a newer navigation, the program, a download
+  name_not_resolved,    // the host name has no address
+  connection_failed,    // refused, reset or closed before the page came
+  timed_out,            // no connection or no secure handshake in time
+  certificate_refused,  // the peer's certificate could not be verified
+  other,
+};
+
+struct LoadFailure {
+  url::Url target;  // the address that could not be loaded
+  LoadError error = LoadError::other;
+  std::optional<url::Url> page;  // the page the window had committed when it failed, if any
+};
+
+// Told when a load of the main frame failed; the engine shows no page of its own for it.
+// Main thread.
+using LoadFailedHook = std::function<void(Window& window, const LoadFailure& failure)>;
+// What the window had when the engine's process under its page ended.
+struct PageLost {
+  std::optional<url::Url> shown;    // the page it had committed, if any
+  std::optional<url::Url> loading;  // the page it was loading and had not committed, if any
+};
+
+// Told when the engine's process that ran the window's pages has ended while the program
+// runs (a crash, the out-of-memory killer): the window keeps only a picture of the page until
+// something is loaded. Main thread.
+using PageLostHook = std::function<void(Window& window, const PageLost& lost)>;
+
 // Makes one window and its web view from a window entry.
 class WindowBuilder {
  public:
@@ -61,6 +92,10 @@ class WindowBuilder {
   virtual void on_page_shown(PageShownHook hook) = 0;
   virtual void on_media_request(MediaHook hook) = 0;
   virtual void on_download(DownloadHook hook) = 0;
+  virtual void on_load_failed(LoadFailedHook hook) = 0;
+  virtual void on_page_lost(PageLostHook hook) = 0;
+  // Without a hook no context menu opens.
+  virtual void on_context_menu(ContextMenuHook hook) = 0;
   virtual Expected<std::shared_ptr<Window>> build() = 0;
 };
 

@@ -27,6 +27,9 @@ class Window {
   virtual Expected<url::Url> current_url() = 0;
   // Posts a navigation of the web view; the result tells only whether it could be posted.
   virtual Status navigate(const url::Url& target) = 0;
+  // Posts a new load of the page the web view last committed, in its place in the window's
+  // history (also once the engine's process under it has ended).
+  virtual Status reload() = 0;
 
   // Asks the engine to open a connection to `origin` for a navigation there to come, from the
   // document on show; nothing is loaded or sent over it. Reuses a connection still open.

@@ -7,6 +7,8 @@ namespace veq::gtk {
 namespace {
 
 constexpr const char* kCloseName = "Yopish";
+// Screen readers announce the bar by its name; GTK's own would be "Warning".
+constexpr const char* kBarName = "Ogohlantirish";
 
 struct GListFree {
   void operator()(GList* list) const { g_list_free(list); }
@@ -33,6 +35,7 @@ NoticeBar::NoticeBar()
       action_(GTK_BUTTON(gtk_info_bar_add_button(bar_, "", GTK_RESPONSE_ACCEPT))) {
   gtk_info_bar_set_message_type(bar_, GTK_MESSAGE_WARNING);
   gtk_info_bar_set_show_close_button(bar_, TRUE);
+  atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(bar_)), kBarName);
   name_close_button(bar_);
   // The text wraps, so that text and button fit the narrowest window.
   gtk_label_set_line_wrap(text_, TRUE);

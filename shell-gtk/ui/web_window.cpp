@@ -8,9 +8,11 @@
 #include "shell-gtk/glib_ptr.h"
 #include "shell-gtk/main_thread.h"
 #include "shell-gtk/runtime.h"
+#include "shell-gtk/ui/context_menu.h"
 #include "shell-gtk/ui/downloads.h"
 #include "shell-gtk/ui/drawing_policy.h"
 #include "shell-gtk/ui/engine_features_report.h"
+#include "shell-gtk/ui/load_errors.h"
 #include "shell-gtk/ui/media_permissions.h"
 #include "shell-gtk/ui/script_bridge.h"
 #include "shell-gtk/web_process_messages.h"
@@ -65,6 +67,14 @@ shell::Status WebWindow::navigate(const url::Url& target) {
   return call_on_main([&]() -> shell::Status {
     if (!view_) return shell::Error{"window " + label_ + " is closed"};
     webkit_web_view_load_uri(view_, target.href().c_str());
+    return {};
+  });
+}
+
+shell::Status WebWindow::reload() {
+  return call_on_main([&]() -> shell::Status {
+    if (!view_) return shell::Error{"window " + label_ + " is closed"};
+    webkit_web_view_reload(view_);
     return {};
   });
 }
@@ -139,6 +149,9 @@ struct WindowContext {
   bool provisional = false;  // a load is on its way and has not committed
   std::string shown_address{};
   shell::MediaHook media_hook;
+  shell::LoadFailedHook load_failed_hook;
+  shell::PageLostHook page_lost_hook;
+  shell::ContextMenuHook context_menu_hook;
 };
 
 WindowContext& context_of(gpointer data) { return *static_cast<WindowContext*>(data); }
@@ -244,9 +257,66 @@ void on_uri_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
   if (!context.provisional) tell_page_shown(view, context, false);
 }
 
-gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, const char* failing_uri, GError*,
+void tell_load_failed(WindowContext& context, const char* failing_uri, shell::LoadError error) {
+  auto target = url::Url::parse(failing_uri ? failing_uri : "");
+  if (!target || !context.load_failed_hook) return;
+  context.load_failed_hook(
+      *context.window,
+      shell::LoadFailure{
+          .target = std::move(*target), .error = error, .page = context.window->committed_url()});
+}
+
+// Returns TRUE always: the engine's own error page, in English and with no way on, is never
+// shown.
+gboolean on_failed_load(WebKitWebView*, WebKitLoadEvent, const char* failing_uri, GError* error,
                         gpointer data) {
-  return take_stopped_hand_off(context_of(data).hand_offs, failing_uri);
+  auto& context = context_of(data);
+  if (take_stopped_hand_off(context.hand_offs, failing_uri)) return TRUE;
+  tell_load_failed(context, failing_uri, classify_load_error(error));
+  return TRUE;
+}
+
+// A certificate the engine refused stays refused: no exception is ever made for it.
+gboolean on_load_failed_with_tls_errors(WebKitWebView*, const char* failing_uri, GTlsCertificate*,
+                                        GTlsCertificateFlags, gpointer data) {
+  tell_load_failed(context_of(data), failing_uri, shell::LoadError::certificate_refused);
+  return TRUE;
+}
+
+// Anything but the program's own end of the process; the view then holds only a picture.
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                               gpointer data) {
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  auto& context = context_of(data);
+  shell::PageLost lost{.shown = context.window->committed_url(), .loading = std::nullopt};
+  // While it is told, the view still names the page it was loading.
+  if (const char* address = webkit_web_view_get_uri(view); address && context.provisional) {
+    lost.loading = url::Url::parse(address);
+  }
+  // Whatever commits next is news.
+  context.provisional = false;
+  context.shown_address.clear();
+  if (context.page_lost_hook) context.page_lost_hook(*context.window, lost);
+}
+
+gboolean on_menu_opened(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
+                        gpointer data) {
+  auto& context = context_of(data);
+  const bool show =
+      rebuild_context_menu(menu, context.context_menu_hook, context.window->committed_url());
+  return show ? FALSE : TRUE;
+}
+
+// Back and forward in the window's history, as in browsers: Alt+Left and Alt+Right, and the
+// keyboard's own keys for them.
+gboolean walk_history(WebKitWebView* view, guint key, GdkModifierType modifiers) {
+  const bool back = (modifiers == GDK_MOD1_MASK && key == GDK_KEY_Left) ||
+                    (modifiers == 0 && key == GDK_KEY_Back);
+  const bool forward = (modifiers == GDK_MOD1_MASK && key == GDK_KEY_Right) ||
+                       (modifiers == 0 && key == GDK_KEY_Forward);
+  if (back && webkit_web_view_can_go_back(view)) webkit_web_view_go_back(view);
+  if (forward && webkit_web_view_can_go_forward(view)) webkit_web_view_go_forward(view);
+  return back || forward;
 }
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
@@ -257,7 +327,9 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
 }
 
 gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer data) {
-  const auto modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+  const auto modifiers =
+      static_cast<GdkModifierType>(event->state & gtk_accelerator_get_default_mod_mask());
+  if (walk_history(context_of(data).window->web_view(), event->keyval, modifiers)) return TRUE;
   if (modifiers != GDK_CONTROL_MASK) return FALSE;
   switch (gdk_keyval_to_lower(event->keyval)) {
     case GDK_KEY_w:  // close request, handled like the title bar's
@@ -326,6 +398,16 @@ void WebWindowBuilder::on_media_request(shell::MediaHook hook) { media_hook_ = s
 
 void WebWindowBuilder::on_download(shell::DownloadHook hook) { download_hook_ = std::move(hook); }
 
+void WebWindowBuilder::on_load_failed(shell::LoadFailedHook hook) {
+  load_failed_hook_ = std::move(hook);
+}
+
+void WebWindowBuilder::on_page_lost(shell::PageLostHook hook) { page_lost_hook_ = std::move(hook); }
+
+void WebWindowBuilder::on_context_menu(shell::ContextMenuHook hook) {
+  context_menu_hook_ = std::move(hook);
+}
+
 shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
   if (runtime_->window(entry_.label)) {
     return shell::Error{"a window labelled " + entry_.label + " already exists"};
@@ -392,7 +474,10 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
                                     .new_window_hook = std::move(new_window_hook_),
                                     .hand_offs = std::move(hand_offs_),
                                     .page_shown_hook = std::move(page_shown_hook_),
-                                    .media_hook = std::move(media_hook_)};
+                                    .media_hook = std::move(media_hook_),
+                                    .load_failed_hook = std::move(load_failed_hook_),
+                                    .page_lost_hook = std::move(page_lost_hook_),
+                                    .context_menu_hook = std::move(context_menu_hook_)};
   set_download_rule(view, web_window, std::move(download_hook_));
   // The context goes with the toplevel: freed when its destroy handler is disconnected.
   g_signal_connect_data(window, "destroy", G_CALLBACK(on_destroy), context, delete_context,
@@ -404,7 +489,11 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
   g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), context);
   g_signal_connect(view, "user-message-received", G_CALLBACK(on_user_message), context);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), context);
-  g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), context);
+  g_signal_connect(view, "load-failed", G_CALLBACK(on_failed_load), context);
+  g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(on_load_failed_with_tls_errors),
+                   context);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), context);
+  g_signal_connect(view, "context-menu", G_CALLBACK(on_menu_opened), context);
   g_signal_connect(view, "notify::uri", G_CALLBACK(on_uri_changed), context);
 
   g_application_hold(runtime_->application());

@@ -32,6 +32,7 @@ class WebWindow : public shell::Window {
   shell::Status hide() override;
   shell::Expected<url::Url> current_url() override;
   shell::Status navigate(const url::Url& target) override;
+  shell::Status reload() override;
   shell::Status warm_connection(const url::Url& origin) override;
   shell::Status show_notice(shell::Notice notice) override;
   shell::Status hide_notice() override;
@@ -76,6 +77,9 @@ class WebWindowBuilder : public shell::WindowBuilder {
   void on_page_shown(shell::PageShownHook hook) override;
   void on_media_request(shell::MediaHook hook) override;
   void on_download(shell::DownloadHook hook) override;
+  void on_load_failed(shell::LoadFailedHook hook) override;
+  void on_page_lost(shell::PageLostHook hook) override;
+  void on_context_menu(shell::ContextMenuHook hook) override;
   shell::Expected<std::shared_ptr<shell::Window>> build() override;
 
  private:
@@ -89,6 +93,9 @@ class WebWindowBuilder : public shell::WindowBuilder {
   shell::PageShownHook page_shown_hook_;
   shell::MediaHook media_hook_;
   shell::DownloadHook download_hook_;
+  shell::LoadFailedHook load_failed_hook_;
+  shell::PageLostHook page_lost_hook_;
+  shell::ContextMenuHook context_menu_hook_;
 };
 
 }  // namespace veq::gtk

@@ -7,18 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/setup_app.h"
-#include "app/tray_available.h"
+#include "tests/handlers/main_window_fixture.h"
 #include "tests/handlers/test_addresses.h"
-#include "tests/support/fake_runtime.h"
-#include "tests/support/fake_setup_context.h"
 
 namespace veq::app {
 namespace {
 
-using testing::FakeRuntime;
-using testing::FakeSetupContext;
-using testing::FakeWindow;
 using testing::kLauncher;
 using testing::kOrigin;
 using testing::parse_url;
@@ -62,41 +56,9 @@ TEST(RoomForBrowser, OnlyRoomsOfTheServiceOnAnEngineKnownToLackWebrtc) {
 }
 
 // The notice as the main window shows it, driven through the hook that the setup registers.
-class MediaNoticeOnTheWindow : public ::testing::Test {
+class MediaNoticeOnTheWindow : public testing::MainWindowTest {
  protected:
-  MediaNoticeOnTheWindow() {
-    runtime->state().emplace<TrayAvailable>();
-    shell::WindowEntry entry;
-    entry.label = "main";
-    runtime->mutable_config().windows = {entry};
-    runtime->set_engine_features(kWithoutWebrtc);
-    EXPECT_TRUE(setup_app(setup));
-    main = std::static_pointer_cast<FakeWindow>(runtime->window("main"));
-  }
-
-  // The window shows the page, as the backend reports it.
-  void show(const std::string& page) {
-    main->set_current_url(parse_url(page));
-    setup.window_recipes().at(0)->page_shown_hook(*main, parse_url(page));
-  }
-
   bool notice_shown() const { return main->notice().has_value(); }
-
-  std::vector<std::string> browser_opens() const {
-    std::vector<std::string> hrefs;
-    for (const auto& address : runtime->browser_opens()) hrefs.push_back(address.href());
-    return hrefs;
-  }
-
-  std::vector<std::string> navigations() const {
-    std::vector<std::string> hrefs;
-    for (const auto& target : main->navigations()) hrefs.push_back(target.href());
-    return hrefs;
-  }
-
-  std::shared_ptr<FakeRuntime> runtime = std::make_shared<FakeRuntime>();
-  FakeSetupContext setup{runtime};
-  std::shared_ptr<FakeWindow> main;
 };
 
 TEST_F(MediaNoticeOnTheWindow, ShowsOnRoomsAndGoesOnEveryOtherPage) {

@@ -32,6 +32,15 @@ class FakeWindowBuilder : public shell::WindowBuilder {
   }
   void on_media_request(shell::MediaHook hook) override { recipe_->media_hook = std::move(hook); }
   void on_download(shell::DownloadHook hook) override { recipe_->download_hook = std::move(hook); }
+  void on_load_failed(shell::LoadFailedHook hook) override {
+    recipe_->load_failed_hook = std::move(hook);
+  }
+  void on_page_lost(shell::PageLostHook hook) override {
+    recipe_->page_lost_hook = std::move(hook);
+  }
+  void on_context_menu(shell::ContextMenuHook hook) override {
+    recipe_->context_menu_hook = std::move(hook);
+  }
 
   shell::Expected<std::shared_ptr<shell::Window>> build() override {
     if (build_failure_) return shell::Error{*build_failure_};

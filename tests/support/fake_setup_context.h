@@ -21,6 +21,9 @@ struct WindowRecipe {
   shell::PageShownHook page_shown_hook;
   shell::MediaHook media_hook;
   shell::DownloadHook download_hook;
+  shell::LoadFailedHook load_failed_hook;
+  shell::PageLostHook page_lost_hook;
+  shell::ContextMenuHook context_menu_hook;
   bool built = false;
 };
 

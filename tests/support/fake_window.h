@@ -20,6 +20,7 @@ class FakeWindow : public shell::Window {
     set_focus,
     hide,
     navigate,
+    reload,
     warm_connection,
     show_notice,
     hide_notice
@@ -34,6 +35,7 @@ class FakeWindow : public shell::Window {
   shell::Status hide() override { return record(Operation::hide); }
   shell::Expected<url::Url> current_url() override;
   shell::Status navigate(const url::Url& target) override;
+  shell::Status reload() override { return record(Operation::reload); }
   shell::Status warm_connection(const url::Url& origin) override;
   shell::Status show_notice(shell::Notice notice) override;
   shell::Status hide_notice() override;

@@ -1,8 +1,10 @@
 """Keyboard shortcuts of the window: Ctrl+W asks to close it, as the title bar's button does,
-and Ctrl+Q quits. Keys are pressed with xdotool on the window that has the focus."""
+Ctrl+Q quits, Alt+Left and Alt+Right walk the window's history as in browsers. Keys are pressed
+with xdotool on the window that has the focus."""
 import unittest
 
 from harness import DesktopTestCase, roads, wait_until
+from harness.pages import SERVICE_BACKGROUND
 
 
 def focus_page(window):
@@ -41,6 +43,17 @@ class KeyboardTestBase(DesktopTestCase):
                 go(window)
                 press(window, "ctrl+q")
                 self.assertEqual(program.wait_exit(), 0, program.stderr())
+
+
+    def test_alt_left_and_alt_right_walk_the_history(self):
+        program, window = self.start()
+        self.on_service_page(window)
+        window.wait_colour(SERVICE_BACKGROUND)
+        press(window, "alt+Left")
+        roads.wait_launcher(window)
+        # Also from a text field, as in browsers.
+        press(window, "alt+Right", focus_code_field)
+        window.wait_colour(SERVICE_BACKGROUND)
 
 
 class KeyboardWithTrayTest(KeyboardTestBase):

@@ -30,40 +30,18 @@ class MediaNoticeTest(DesktopTestCase):
         self.service.wait_report(event="load", page="meeting")
         return program, window, notices.wait_notice(self.desktop, program.pid)
 
-    def assert_fits(self, window, shown):
-        g = window.geometry()
-        for widget in shown.widgets():
-            x, y, width, height = widget.extents
-            with self.subTest(widget=widget.name, window=(g.width, g.height)):
-                self.assertGreater(width * height, 0)
-                self.assertTrue(g.x <= x and x + width <= g.x + g.width
-                                and g.y <= y and y + height <= g.y + g.height,
-                                f"{widget} outside {g}")
-        # The bar's own colour runs across the top of the window.
-        left, top, right, _ = window.find_colour(notices.WARNING_BACKGROUND, tolerance=3,
-                                                 min_pixels=g.width * 10)
-        self.assertEqual((left, top, right), (0, 0, g.width - 1))
-
     def test_a_room_joined_from_the_launcher_shows_the_notice_at_every_width(self):
         program, window, shown = self.join("abc-defg-hij")
         self.assertEqual(shown.texts, [TEXT])
         self.assertEqual([b.name for b in shown.buttons], [ACTION, CLOSE])
-        self.assert_fits(window, shown)
+        notices.assert_fits(self, window, shown)
         self.screenshot("default-width")
         window.resize(MIN_WIDTH, MIN_HEIGHT)
         window.wait_size(MIN_WIDTH, MIN_HEIGHT)
         # The narrow layout wraps the text; wait for the bar to be laid out at this width.
-        narrow = wait_until(lambda: self._inside(window, notices.notice(self.desktop, program.pid)),
-                            30, "the notice laid out in the narrow window")
-        self.assert_fits(window, narrow)
+        narrow = notices.wait_laid_out(self.desktop, window, program.pid)
+        notices.assert_fits(self, window, narrow)
         self.screenshot("minimum-width")
-
-    @staticmethod
-    def _inside(window, shown):
-        g = window.geometry()
-        if shown and all(w.extents[0] + w.extents[2] <= g.x + g.width for w in shown.widgets()):
-            return shown
-        return None
 
     def test_other_pages_show_no_notice(self):
         # Each goes through a room, whose notice must go when the page moves on, by a load or

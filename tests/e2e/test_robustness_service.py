@@ -1,13 +1,18 @@
 """The service misbehaving: slow, failing, dropping connections, or showing a certificate that
 is not valid for its name. The program keeps running and keeps its window, loads nothing
-else, gives the service's pages no native operation, and never accepts the bad certificate."""
+else, gives the service's pages no native operation, and never accepts the bad certificate;
+where a page cannot be loaded the launcher says so (test_load_errors has each failure)."""
 import ssl
 import threading
 import unittest
 import urllib.parse
 
 from harness import DesktopTestCase, config, roads, wait_until
+from harness import notice as notices
 from harness.pages import SERVICE_BACKGROUND
+
+CANNOT_CONNECT = "Xizmatga ulanib bo‘lmadi. Internet aloqasini tekshiring."
+CERTIFICATE_REFUSED = "Xizmatning xavfsiz ulanishini tekshirib bo‘lmadi."
 
 # How long the slow service takes to answer.
 SLOW_SECONDS = 10
@@ -59,6 +64,10 @@ class ServiceFaultTest(DesktopTestCase):
             # Raising in the handler makes the server drop the connection without a reply.
             raise ConnectionAbortedError("the service drops the connection")
         self.service._respond = respond
+
+    def wait_notice(self, text):
+        wait_until(lambda: (notices.notice(self.desktop, self.program.pid) or
+                            notices.Notice([], [])).texts == [text], 60, f"the notice {text!r}")
 
     def sign_in(self, code):
         """A sign-in link, which sends the window to the connect page from any non-meeting page."""
@@ -118,11 +127,11 @@ class ServiceFaultTest(DesktopTestCase):
             self.fault("dropping", only="dropped-room")
             mark = self.sign_in("dropped-room")
             self.service.wait_request(after=mark, path="/desktop/connect")
-            # The engine tries again a few times, then shows its error page in place of the
-            # service's page. A link that comes while it is still trying can be lost to that late
-            # error page or in the engine's network process; the program has passed it on.
-            wait_until(lambda: self.window.find_colour(SERVICE_BACKGROUND) is None, 60,
-                       "the engine's error page in place of the service's page")
+            # The engine tries again a few times, then gives up: the window stays on the
+            # launcher, which says so. A link that comes while it is still trying can be lost in
+            # the engine's network process; the program has passed it on.
+            self.wait_notice(CANNOT_CONNECT)
+            self.assertIsNone(self.window.find_colour(SERVICE_BACKGROUND))
             # Links are handled in order: once the next page loads, the dropped one is over.
             after = self.recover("after-dropping", keep_fault=True)
             self.assertEqual(self.service.reports(after=mark, page="connect",
@@ -158,10 +167,10 @@ class ServiceFaultTest(DesktopTestCase):
 
         mark = self.sign_in("bad-cert-room")
         # The engine reaches the service and is shown the certificate; it then goes no further
-        # (the engine's error page says so), which the recovery below proves in order.
+        # (the launcher says so), which the recovery below proves in order.
         wait_until(lambda: len(shown) > before, 60, "the sign-in to be shown the certificate")
-        wait_until(lambda: self.window.find_colour(roads.LAUNCHER_BUTTON_BLUE) is None, 60,
-                   "the engine's error page in place of the launcher")
+        self.wait_notice(CERTIFICATE_REFUSED)
+        roads.wait_launcher(self.window)
         self.assertTrue(self.program.running(), self.program.stderr())
         self.assertTrue(self.window.is_viewable())
 

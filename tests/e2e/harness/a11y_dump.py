@@ -10,7 +10,7 @@ import sys
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 MAX_DEPTH = 12  # the notice sits a few levels down; page content deeper is not wanted
 
@@ -27,13 +27,19 @@ def node(accessible, depth, out):
         "name": accessible.get_name(),
         "showing": states.contains(Atspi.StateType.SHOWING),
         "focused": states.contains(Atspi.StateType.FOCUSED),
+        "enabled": states.contains(Atspi.StateType.ENABLED),
         "extents": [extents.x, extents.y, extents.width, extents.height] if extents else None,
     })
     if depth < MAX_DEPTH:
         for i in range(accessible.get_child_count()):
-            child = accessible.get_child_at_index(i)
-            if child is not None:
-                node(child, depth + 1, out)
+            # A document whose web process has ended is left as a name on the bus that no
+            # longer answers: it and what was below it are gone.
+            try:
+                child = accessible.get_child_at_index(i)
+                if child is not None:
+                    node(child, depth + 1, out)
+            except GLib.Error:
+                continue
 
 
 def main():

@@ -1,13 +1,9 @@
 """The notice bar that the program puts above its web view, seen as a screen reader sees it:
 through the accessibility tree (AT-SPI), with its text, its buttons and their places."""
 import dataclasses
-import json
-import pathlib
-import subprocess
 
+from .accessible import tree
 from .waiting import wait_until
-
-_DUMP = pathlib.Path(__file__).with_name("a11y_dump.py")
 
 # GTK's warning info bar in the default theme, #f1e6d9.
 WARNING_BACKGROUND = (0xf1, 0xe6, 0xd9)
@@ -25,6 +21,7 @@ class Widget:
 class Notice:
     labels: list    # Widget per label, in order
     buttons: list   # Widget per button, in order
+    name: str = ""  # the bar's own, as a screen reader announces it
 
     @property
     def texts(self):
@@ -32,13 +29,6 @@ class Notice:
 
     def widgets(self):
         return self.labels + self.buttons
-
-
-def tree(desktop, pid):
-    done = desktop.run("/usr/bin/python3", str(_DUMP), str(pid))
-    if done.returncode != 0:
-        raise RuntimeError(f"reading the accessibility tree failed: {done.stderr.strip()}")
-    return json.loads(done.stdout)
 
 
 def notice(desktop, pid):
@@ -59,7 +49,7 @@ def notice(desktop, pid):
                 labels.append(widget)
             elif inner["role"] == "push button":
                 buttons.append(widget)
-        return Notice(labels, buttons)
+        return Notice(labels, buttons, bar["name"])
     return None
 
 
@@ -69,6 +59,36 @@ def wait_notice(desktop, pid, timeout=45):
 
 def wait_no_notice(desktop, pid, timeout=45):
     wait_until(lambda: notice(desktop, pid) is None, timeout, "the notice bar to go")
+
+
+def inside(window, shown):
+    """The notice, when every widget of it ends inside the window's width; else None."""
+    g = window.geometry()
+    if shown and all(w.extents[0] + w.extents[2] <= g.x + g.width for w in shown.widgets()):
+        return shown
+    return None
+
+
+def wait_laid_out(desktop, window, pid, timeout=30):
+    """The notice once it is laid out at the window's present width (text wrapped)."""
+    return wait_until(lambda: inside(window, notice(desktop, pid)), timeout,
+                      "the notice laid out at the window's width")
+
+
+def assert_fits(test, window, shown):
+    """Every widget of the notice has a size and lies inside the window, and the bar's colour
+    runs across the top of the window."""
+    g = window.geometry()
+    for widget in shown.widgets():
+        x, y, width, height = widget.extents
+        with test.subTest(widget=widget.name, window=(g.width, g.height)):
+            test.assertGreater(width * height, 0)
+            test.assertTrue(g.x <= x and x + width <= g.x + g.width
+                            and g.y <= y and y + height <= g.y + g.height,
+                            f"{widget} outside {g}")
+    left, top, right, _ = window.find_colour(WARNING_BACKGROUND, tolerance=3,
+                                             min_pixels=g.width * 10)
+    test.assertEqual((left, top, right), (0, 0, g.width - 1))
 
 
 def tab_to_button(desktop, window, pid, name, limit=12):

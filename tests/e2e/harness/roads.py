@@ -87,3 +87,9 @@ def press_launcher_button(window, text, tabs):
 
 def launcher_failure_shown(window):
     return window.find_colour(LAUNCHER_STATUS_RED, tolerance=10, min_pixels=15) is not None
+
+
+def go_back(window):
+    """Alt+Left, as in a browser: back in the window's history."""
+    window.activate()
+    window.x11.key("alt+Left")

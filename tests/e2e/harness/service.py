@@ -280,6 +280,10 @@ class MeetService:
             server.shutdown()
             server.server_close()
         self._servers = []
+        self.close_stalled()
+
+    def close_stalled(self):
+        """Closes the connections that a stall left unanswered."""
         with self._lock:
             stalled, self._stalled = self._stalled, []
         for request in stalled:

@@ -1,0 +1,98 @@
+"""The engine's processes ending under the window, as the out-of-memory killer ends them
+(SIGKILL): the window shows again what it showed, a page of the service loaded again once; a
+page that keeps dying ends on the launcher with a notice and a way to try again; the network
+process going away strands nothing. Each time a join works afterwards."""
+import unittest
+
+from harness import DesktopTestCase, roads, wait_until
+from harness import accessible
+from harness import notice as notices
+from harness.processes import NETWORK_PROCESS, WEB_PROCESS, engine_processes, kill_engine_processes
+
+LOST = "Sahifa kutilmaganda yopildi."
+RELOAD = "Qayta yuklash"
+CLOSE = "Yopish"
+MEDIA = "Bu kompyuterda video aloqa ilova ichida ishlamaydi."
+ROOM = "/meeting/abc-defg-hij"
+
+
+class EngineFaultTest(DesktopTestCase):
+    def kill_web_process(self, program):
+        """Kills the web processes and waits until the window has one again."""
+        killed = kill_engine_processes(program.pid, WEB_PROCESS)
+        wait_until(lambda: set(engine_processes(program.pid, WEB_PROCESS)) - set(killed), 60,
+                   "a new web process")
+
+    def join_room(self, window, mark=0):
+        roads.join_from_launcher(window, "abc-defg-hij")
+        return self.service.wait_report(after=mark, event="load", page="meeting")
+
+    def join_works(self, program, window, code="123456789"):
+        accessible.wait_launcher_ready(self.desktop, program.pid)
+        mark = self.service.mark()
+        roads.join_from_launcher(window, code)
+        self.service.wait_report(after=mark, event="load", page="meeting")
+
+    def room_loads(self, mark):
+        return self.service.requests(after=mark, path=ROOM)
+
+    def test_the_launcher_comes_back_at_once(self):
+        program, window = self.start_on_launcher()
+        self.kill_web_process(program)
+        accessible.wait_launcher_ready(self.desktop, program.pid)
+        self.assertIsNone(notices.notice(self.desktop, program.pid))
+        self.screenshot("launcher-back")
+        self.join_works(program, window)
+
+    def test_a_room_is_loaded_again_once(self):
+        program, window = self.start_on_launcher()
+        self.join_room(window)
+        mark = self.service.mark()
+        self.kill_web_process(program)
+        self.service.wait_report(after=mark, event="load", page="meeting")
+        self.assertEqual(len(self.room_loads(mark)), 1)
+        # The room's own notice comes back with it.
+        self.assertEqual(notices.wait_notice(self.desktop, program.pid).texts, [MEDIA])
+        self.screenshot("room-back")
+        roads.go_back(window)
+        self.join_works(program, window)
+
+    def test_a_page_that_keeps_dying_ends_on_the_launcher_with_a_notice(self):
+        program, window = self.start_on_launcher()
+        self.join_room(window)
+        mark = self.service.mark()
+        self.kill_web_process(program)
+        self.service.wait_report(after=mark, event="load", page="meeting")
+        # Twice more: the room is not loaded again, and the launcher does not loop.
+        for _ in range(2):
+            self.kill_web_process(program)
+            accessible.wait_launcher_ready(self.desktop, program.pid)
+            shown = notices.wait_notice(self.desktop, program.pid)
+            self.assertEqual((shown.texts, [b.name for b in shown.buttons]),
+                             ([LOST], [RELOAD, CLOSE]))
+        self.assertEqual(len(self.room_loads(mark)), 1)
+        self.screenshot("launcher-with-notice")
+
+        # The notice's button loads the lost room again.
+        reloaded = self.service.mark()
+        window.click(window.geometry().width // 10, window.geometry().height // 2)
+        notices.tab_to_button(self.desktop, window, program.pid, RELOAD)
+        window.x11.key("space")
+        self.service.wait_report(after=reloaded, event="load", page="meeting",
+                                 href=lambda href: ROOM in href)
+        self.assertEqual(notices.wait_notice(self.desktop, program.pid).texts, [MEDIA])
+
+    def test_the_network_process_ending_strands_nothing(self):
+        program, window = self.start_on_launcher()
+        # On the launcher: a join works.
+        kill_engine_processes(program.pid, NETWORK_PROCESS)
+        self.join_room(window)
+        # In a room: back to the launcher, and a join works.
+        kill_engine_processes(program.pid, NETWORK_PROCESS)
+        roads.go_back(window)
+        self.join_works(program, window)
+        self.assertTrue(program.running(), program.stderr())
+
+
+if __name__ == "__main__":
+    unittest.main()

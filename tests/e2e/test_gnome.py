@@ -1,0 +1,75 @@
+"""The unchanged program on a GNOME desktop: GNOME Shell on Wayland, its top bar, Alt+Tab, the
+AppIndicator extension as the status bar, and what the shell does with the window's focus."""
+import unittest
+
+from harness import PROGRAM_TITLE, config, wait_exit_of
+from harness.gnome import (DESKTOP_ENTRY_ID, KEY_ALT, KEY_F4, KEY_TAB, GnomeDesktop,
+                           GnomeTestCase, icon_difference, wait_launcher)
+
+SHOW, QUIT = "Ko\u02bbrsatish", "Chiqish"
+ICON = DESKTOP_ENTRY_ID.removesuffix(".desktop")
+# The mean brightness difference per pixel below which a drawn icon is the program's own. The
+# shell draws the installed icon within 1 of it, the extension scales the item's own image with
+# another filter and comes within 13; the shell's fallback icon for a window it cannot match
+# draws 60 to 100 away.
+SAME_ICON = 25
+OTHER_TITLE = "Boshqa dastur"
+
+
+class GnomeTest(GnomeTestCase):
+    def assertIconIsOurs(self, shot, box, where):
+        self.assertIsNotNone(box, f"no icon in {where}")
+        difference = icon_difference(self.desktop, shot, box, ICON)
+        self.assertLess(difference, SAME_ICON, f"{where} at {box} does not draw {ICON} ({shot})")
+
+    def test_the_shell_names_the_window_after_its_desktop_entry_in_the_top_bar_and_alt_tab(self):
+        program, window = self.start_on_launcher()
+        self.assertEqual((window.app_id, window.title), (DESKTOP_ENTRY_ID, PROGRAM_TITLE))
+        self.desktop.wait_focus(PROGRAM_TITLE)
+
+        # The top bar's application menu, left of the clock, names the focused application.
+        tree, menu = self.desktop.wait_tree(
+            lambda t: (self.desktop.top_bar_buttons(t, PROGRAM_TITLE, right_half=False)
+                       or [None])[0], "the top bar to name the application")
+        shot = self.screenshot("top-bar")
+        self.assertIconIsOurs(shot, tree.icon_box(menu), "the top bar's application menu")
+
+        # Alt+Tab, with Alt held: the switcher shows the application by its name and icon.
+        self.desktop.input.press(KEY_ALT)
+        try:
+            self.desktop.input.key(KEY_TAB)
+            tree, label = self.desktop.wait_tree(
+                lambda t: (t.find(role="label", name=PROGRAM_TITLE,
+                                  where=lambda n: n.box[1] > 64) or [None])[0],
+                "the Alt+Tab switcher to name the application")
+            shot = self.screenshot("alt-tab")
+            entry = tree.holder(label, "push button")
+            self.assertIconIsOurs(shot, entry and tree.icon_box(entry), "the Alt+Tab switcher")
+        finally:
+            self.desktop.input.release(KEY_ALT)
+        self.desktop.wait_focus(PROGRAM_TITLE)
+
+    def test_the_icon_shows_in_the_top_bar_and_its_menu_shows_and_quits(self):
+        program, _ = self.start_on_launcher()
+        # The extension, inside the shell, is the status bar the program registers with.
+        self.assertEqual(self.desktop.shell.owner_pid("org.kde.StatusNotifierWatcher"),
+                         self.desktop.shell_pid())
+        tree, icon = self.desktop.wait_indicator()
+        shot = self.screenshot("icon")
+        self.assertIconIsOurs(shot, tree.icon_box(icon), "the status-bar icon")
+
+        # A click opens the program's menu (the extension opens it on the first button).
+        self.desktop.input.click(*icon.centre)
+        _, entries = self.desktop.wait_menu_entries()
+        self.screenshot("menu")
+        self.assertEqual([e.name for e in entries], [SHOW, QUIT])
+
+        self.desktop.input.click(*entries[1].centre)
+        self.assertEqual(program.wait_exit(), 0, program.stderr())
+        self.desktop.wait_no_window()
+        self.desktop.wait_tree(lambda t: not self.desktop.top_bar_buttons(t, PROGRAM_TITLE, True),
+                               "the icon to leave the top bar")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -13,7 +13,6 @@ ICON = DESKTOP_ENTRY_ID.removesuffix(".desktop")
 # another filter and comes within 13; the shell's fallback icon for a window it cannot match
 # draws 60 to 100 away.
 SAME_ICON = 25
-OTHER_TITLE = "Boshqa dastur"
 
 
 class GnomeTest(GnomeTestCase):
@@ -69,6 +68,40 @@ class GnomeTest(GnomeTestCase):
         self.desktop.wait_no_window()
         self.desktop.wait_tree(lambda t: not self.desktop.top_bar_buttons(t, PROGRAM_TITLE, True),
                                "the icon to leave the top bar")
+
+    def test_a_close_on_the_launcher_hides_it_and_a_double_click_on_the_icon_brings_it_back(self):
+        program, _ = self.start_on_launcher()
+        self.desktop.wait_focus(PROGRAM_TITLE)
+        _, icon = self.desktop.wait_indicator()
+        # Alt+F4 is the shell's own close: it asks the window to close, as its × does.
+        self.desktop.input.key(KEY_F4, modifier=KEY_ALT)
+        self.desktop.wait_no_window()
+        self.assertTrue(program.running())
+        self.screenshot("hidden")
+
+        # The extension activates the item on a double click (one click opens the menu), and
+        # hands it an activation token first: the window comes back with the focus.
+        self.desktop.input.click(*icon.centre, count=2)
+        back = self.desktop.wait_focus(PROGRAM_TITLE)
+        self.assertEqual(back.app_id, DESKTOP_ENTRY_ID)
+        wait_launcher(self.desktop)
+        self.screenshot("back")
+
+    def test_a_link_starts_the_program_by_dbus_activation_and_opens_the_room(self):
+        self.assertEqual(self.desktop.open_uri("veqmeet://meeting/123456789").returncode, 0)
+        request = self.service.wait_request(path="/meeting/123-456-789")
+        self.assertEqual(request.query, "client=desktop&join=1")
+        window = self.desktop.wait_focus(PROGRAM_TITLE)
+        self.assertEqual(window.app_id, DESKTOP_ENTRY_ID)
+        self.service.wait_report(page="meeting", event="load")
+        self.screenshot("room")
+        self.desktop.wait_indicator()
+
+        # On a room a close ends the program, though the icon is there.
+        pid = self.desktop.shell.owner_pid(ICON)
+        self.desktop.input.key(KEY_F4, modifier=KEY_ALT)
+        self.assertEqual(wait_exit_of(pid), 0)
+        self.desktop.wait_no_window()
 
 
 if __name__ == "__main__":

@@ -13,6 +13,7 @@ ICON = DESKTOP_ENTRY_ID.removesuffix(".desktop")
 # another filter and comes within 13; the shell's fallback icon for a window it cannot match
 # draws 60 to 100 away.
 SAME_ICON = 25
+OTHER_TITLE = "Boshqa dastur"
 
 
 class GnomeTest(GnomeTestCase):
@@ -86,6 +87,31 @@ class GnomeTest(GnomeTestCase):
         self.assertEqual(back.app_id, DESKTOP_ENTRY_ID)
         wait_launcher(self.desktop)
         self.screenshot("back")
+
+    def test_a_link_does_not_take_the_focus_from_another_program_and_the_menu_does(self):
+        program, _ = self.start_on_launcher()
+        self.desktop.start_other_program(OTHER_TITLE)
+        self.desktop.wait_focus(OTHER_TITLE)
+        self.desktop.input.key(ord("a"))  # the person works there
+
+        # A link opened from a terminal carries no activation token: the program moves to the
+        # room and asks for the focus (before the room's page has loaded), and the shell keeps
+        # the focus where the person is, without a word.
+        mark = self.service.mark()
+        self.assertEqual(self.desktop.open_uri("veqmeet://meeting/123456789").returncode, 0)
+        self.service.wait_report(after=mark, page="meeting", event="load")
+        self.screenshot("refused")
+        self.assertEqual(self.desktop.focused().title, OTHER_TITLE)
+
+        # The extension gives a menu entry's click a token too: "show" brings the window to
+        # the front with the focus.
+        _, icon = self.desktop.wait_indicator()
+        self.desktop.input.click(*icon.centre)
+        _, entries = self.desktop.wait_menu_entries()
+        self.desktop.input.click(*entries[0].centre)
+        self.desktop.wait_focus(PROGRAM_TITLE)
+        self.screenshot("shown")
+        self.assertTrue(program.running())
 
     def test_a_link_starts_the_program_by_dbus_activation_and_opens_the_room(self):
         self.assertEqual(self.desktop.open_uri("veqmeet://meeting/123456789").returncode, 0)

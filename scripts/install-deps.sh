@@ -18,6 +18,10 @@ packages=(
   python3-websocket pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio x11-xserver-utils
   # the Wayland session: weston's headless compositor (its title bar is found over AT-SPI, above)
   weston
+  # tests only, the GNOME session: GNOME Shell as a headless Wayland compositor, the
+  # AppIndicator extension as its status bar, dconf for its private settings, GTK's
+  # introspection data for the other program a person works in
+  gnome-shell gnome-shell-extension-appindicator dconf-cli gir1.2-gtk-3.0
   # packaging checks
   appstream dpkg-dev binutils
   # launcher page tests in a real browser engine

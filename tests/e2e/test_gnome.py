@@ -2,9 +2,10 @@
 AppIndicator extension as the status bar, and what the shell does with the window's focus."""
 import unittest
 
-from harness import PROGRAM_TITLE, config, wait_exit_of
-from harness.gnome import (DESKTOP_ENTRY_ID, KEY_ALT, KEY_F4, KEY_TAB, GnomeDesktop,
-                           GnomeTestCase, icon_difference, wait_launcher)
+from harness import PROGRAM_TITLE, TimeoutExpired, wait_exit_of, wait_until
+from harness.gnome import (DESKTOP_ENTRY_ID, KEY_ALT, KEY_F4, KEY_TAB, GnomeTestCase,
+                           icon_difference, wait_colour, wait_launcher)
+from harness.pages import SERVICE_BACKGROUND
 
 SHOW, QUIT = "Ko\u02bbrsatish", "Chiqish"
 ICON = DESKTOP_ENTRY_ID.removesuffix(".desktop")
@@ -17,13 +18,22 @@ OTHER_TITLE = "Boshqa dastur"
 
 
 class GnomeTest(GnomeTestCase):
-    def assertIconIsOurs(self, shot, box, where):
+    def assertIconIsOurs(self, name, box, where, timeout=30):
+        """Screenshots (called name) until box draws the program's icon."""
         self.assertIsNotNone(box, f"no icon in {where}")
-        difference = icon_difference(self.desktop, shot, box, ICON)
-        self.assertLess(difference, SAME_ICON, f"{where} at {box} does not draw {ICON} ({shot})")
+        seen = []
+
+        def drawn():
+            shot = self.screenshot(name)
+            seen.append(icon_difference(shot, box, ICON))
+            return seen[-1] < SAME_ICON
+        try:
+            wait_until(drawn, timeout, f"{where} at {box} to draw {ICON}")
+        except TimeoutExpired as e:
+            raise AssertionError(f"{e}; last difference {seen[-1]:.1f} (see {name}.png)") from None
 
     def test_the_shell_names_the_window_after_its_desktop_entry_in_the_top_bar_and_alt_tab(self):
-        program, window = self.start_on_launcher()
+        _, window = self.start_on_launcher()
         self.assertEqual((window.app_id, window.title), (DESKTOP_ENTRY_ID, PROGRAM_TITLE))
         self.desktop.wait_focus(PROGRAM_TITLE)
 
@@ -31,8 +41,7 @@ class GnomeTest(GnomeTestCase):
         tree, menu = self.desktop.wait_tree(
             lambda t: (self.desktop.top_bar_buttons(t, PROGRAM_TITLE, right_half=False)
                        or [None])[0], "the top bar to name the application")
-        shot = self.screenshot("top-bar")
-        self.assertIconIsOurs(shot, tree.icon_box(menu), "the top bar's application menu")
+        self.assertIconIsOurs("top-bar", tree.icon_box(menu), "the top bar's application menu")
 
         # Alt+Tab, with Alt held: the switcher shows the application by its name and icon.
         self.desktop.input.press(KEY_ALT)
@@ -42,9 +51,9 @@ class GnomeTest(GnomeTestCase):
                 lambda t: (t.find(role="label", name=PROGRAM_TITLE,
                                   where=lambda n: n.box[1] > 64) or [None])[0],
                 "the Alt+Tab switcher to name the application")
-            shot = self.screenshot("alt-tab")
             entry = tree.holder(label, "push button")
-            self.assertIconIsOurs(shot, entry and tree.icon_box(entry), "the Alt+Tab switcher")
+            self.assertIconIsOurs("alt-tab", entry and tree.icon_box(entry),
+                                  "the Alt+Tab switcher")
         finally:
             self.desktop.input.release(KEY_ALT)
         self.desktop.wait_focus(PROGRAM_TITLE)
@@ -55,8 +64,7 @@ class GnomeTest(GnomeTestCase):
         self.assertEqual(self.desktop.shell.owner_pid("org.kde.StatusNotifierWatcher"),
                          self.desktop.shell_pid())
         tree, icon = self.desktop.wait_indicator()
-        shot = self.screenshot("icon")
-        self.assertIconIsOurs(shot, tree.icon_box(icon), "the status-bar icon")
+        self.assertIconIsOurs("icon", tree.icon_box(icon), "the status-bar icon")
 
         # A click opens the program's menu (the extension opens it on the first button).
         self.desktop.input.click(*icon.centre)
@@ -108,18 +116,22 @@ class GnomeTest(GnomeTestCase):
         _, icon = self.desktop.wait_indicator()
         self.desktop.input.click(*icon.centre)
         _, entries = self.desktop.wait_menu_entries()
+        self.assertEqual(entries[0].name, SHOW)
         self.desktop.input.click(*entries[0].centre)
         self.desktop.wait_focus(PROGRAM_TITLE)
         self.screenshot("shown")
         self.assertTrue(program.running())
 
     def test_a_link_starts_the_program_by_dbus_activation_and_opens_the_room(self):
+        self.desktop.start_other_program(OTHER_TITLE)
+        self.desktop.wait_focus(OTHER_TITLE)
         self.assertEqual(self.desktop.open_uri("veqmeet://meeting/123456789").returncode, 0)
         request = self.service.wait_request(path="/meeting/123-456-789")
         self.assertEqual(request.query, "client=desktop&join=1")
+        # A new window takes the focus, token or not.
         window = self.desktop.wait_focus(PROGRAM_TITLE)
         self.assertEqual(window.app_id, DESKTOP_ENTRY_ID)
-        self.service.wait_report(page="meeting", event="load")
+        wait_colour(self.desktop, SERVICE_BACKGROUND, "the room to be drawn")
         self.screenshot("room")
         self.desktop.wait_indicator()
 

@@ -25,6 +25,7 @@ the harness holds them). The pointer moves only relatively there; it is first pu
 top left corner, and then moved from where the harness knows it to be.
 """
 import dataclasses
+import json
 import os
 import pathlib
 import shutil
@@ -41,7 +42,7 @@ from gi.repository import Gio, GLib  # noqa: E402
 from . import config, roads  # noqa: E402
 from .case import DesktopTestCase  # noqa: E402
 from .desktop import PROGRAM_TITLE, Desktop  # noqa: E402
-from .waiting import wait_until  # noqa: E402
+from .waiting import TimeoutExpired, wait_until  # noqa: E402
 from .x11 import colour_box  # noqa: E402
 
 SOCKET = "wayland-0"
@@ -276,7 +277,6 @@ class GnomeDesktop(Desktop):
         if done.returncode != 0:
             raise RuntimeError(f"reading the shell's accessibility tree failed: "
                                f"{done.stderr.strip()}")
-        import json
         return ShellTree(json.loads(done.stdout))
 
     def wait_tree(self, probe, what, timeout=45):
@@ -314,14 +314,13 @@ class GnomeDesktop(Desktop):
 
     def start_other_program(self, title):
         """Another program the person works in: a plain GTK window with a text field."""
-        proc = self._spawn([sys.executable, str(_OTHER_PROGRAM), title], f"{title}.log")
-        return proc
+        return self._spawn([sys.executable, str(_OTHER_PROGRAM), title], f"{title}.log")
 
 
 def wait_until_or_none(probe, timeout):
     try:
         return wait_until(probe, timeout, "")
-    except AssertionError:
+    except TimeoutExpired:
         return None
 
 
@@ -459,13 +458,17 @@ class GnomeTestCase(DesktopTestCase):
         return program, window
 
 
+def wait_colour(desktop, rgb, what, timeout=60):
+    """Waits until the colour is drawn somewhere on the screen; returns its bounding box."""
+    return wait_until(lambda: colour_box(*desktop.capture(), rgb), timeout, what)
+
+
 def wait_launcher(desktop, timeout=60):
-    """Waits until the launcher's submit button is drawn somewhere on the screen."""
-    return wait_until(lambda: colour_box(*desktop.capture(), roads.LAUNCHER_BUTTON_BLUE),
-                      timeout, "the launcher to be drawn")
+    """Waits until the launcher's submit button is drawn."""
+    return wait_colour(desktop, roads.LAUNCHER_BUTTON_BLUE, "the launcher to be drawn", timeout)
 
 
-def icon_difference(desktop, shot, box, icon_name):
+def icon_difference(shot, box, icon_name):
     """How far the pixels in box of the screenshot shot are from the installed icon of that
     name drawn at the box's size over the colour just left of the box: the mean difference
     of brightness per pixel, 0 to 255 (the shell draws some icons in grey)."""

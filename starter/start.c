@@ -29,9 +29,9 @@ static gboolean register_application(GApplication* application, GError** error) 
   return g_application_register(application, NULL, error);
 }
 
-// Loaded for the life of the process: everything that runs from here on lives in it. Functions
-// are bound on first call, so the toolkit's and the engine's libraries are not all bound before
-// the window can start.
+// Loaded for the life of the process: everything that runs from here on lives in it. Lazily, so
+// that the toolkit's and the engine's libraries bind their functions as they were built to, most
+// on first call, and not all before the window can start; the module itself binds at load.
 G_NORETURN static void run_module(GApplication* application, const char* module_path, int argc,
                                   char** argv) {
   void* module = dlopen(module_path, RTLD_LAZY | RTLD_LOCAL);

@@ -72,7 +72,7 @@ shell::Expected<ItemProperties> item_properties(const shell::TraySpec& spec,
   put("IconName", g_variant_new_string(spec.icon.name.c_str()));
   // Where the icon is installed when the desktop does not know the place, as in a build tree.
   if (icon_theme_path) put("IconThemePath", g_variant_new_string(icon_theme_path->c_str()));
-  put("IconPixmap", g_variant_ref(pixmaps.get()));
+  put("IconPixmap", pixmaps.get());
   put("OverlayIconName", g_variant_new_string(""));
   put("OverlayIconPixmap", no_pixmaps());
   put("AttentionIconName", g_variant_new_string(""));

@@ -1,7 +1,9 @@
 #include "shell-gtk/tray_service.h"
 
 #include "shell-gtk/activation_token.h"
+#include "shell-gtk/executable_directory.h"
 #include "shell-gtk/runtime.h"
+#include "shell-gtk/tray/icon_theme_folder.h"
 #include "shell-gtk/tray/status_notifier_item.h"
 
 namespace veq::gtk {
@@ -25,7 +27,9 @@ shell::Status create_status_bar_icon(GtkRuntime& runtime, shell::TraySpec spec) 
     pass_token_on();
     if (handler) handler(handle, item_id);
   };
-  auto item = StatusNotifierItem::create(spec, std::move(on_event), std::move(on_menu));
+  auto item =
+      StatusNotifierItem::create(spec, icon_theme_beside(executable_directory(), spec.icon.name),
+                                 std::move(on_event), std::move(on_menu));
   if (!item) return item.error();
   *item_slot = item->get();
   runtime.keep_tray(std::shared_ptr<StatusNotifierItem>(std::move(*item)));

@@ -12,10 +12,10 @@ set(_desktop_src ${CMAKE_CURRENT_LIST_DIR})
 
 # -- program, modules, command -----------------------------------------------------------------
 
-# The window half (GTK and the web engine) and the web-process bridge are modules the program
-# loads from beside itself; the bridge in a folder of its own, all of which the engine loads.
+# The application module and the web-process bridge are modules the program loads from beside
+# itself; the bridge in a folder of its own, all of which the engine loads.
 install(TARGETS veq-meet RUNTIME DESTINATION ${VEQ_PRIVATE_DIR})
-install(TARGETS veq-meet-ui LIBRARY DESTINATION ${VEQ_PRIVATE_DIR})
+install(TARGETS veq-meet-app LIBRARY DESTINATION ${VEQ_PRIVATE_DIR})
 install(TARGETS veq-meet-bridge LIBRARY DESTINATION ${VEQ_PRIVATE_DIR}/web-extensions)
 
 # The link's target is worked out from the full paths, so it holds for any prefix and for

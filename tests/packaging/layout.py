@@ -8,7 +8,7 @@ import zlib
 APP_ID = "uz.veq.MeetDesktop"
 COMMAND = "veq-meet"
 BRIDGE_MODULE = "web-extensions/libveq-meet-bridge.so"
-UI_MODULE = "libveq-meet-ui.so"
+APP_MODULE = "libveq-meet-app.so"
 SCHEME = "veqmeet"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
 

@@ -60,11 +60,13 @@ class DebianPackageTest(unittest.TestCase):
         self.assertEqual(self.field("Description").splitlines()[0], "VEQ Meet desktop")
 
         depends = depends_clauses(self.field("Depends"))
-        # Ours, then what dpkg-shlibdeps must have found: the program links GLib, the modules
-        # GTK and the web engine.
+        # Ours, then what dpkg-shlibdeps must have found: the starter links GLib, the
+        # application module GTK, the web engine and what it uses of its own.
         for clause in ({"libglib2.0-bin"}, {"xdg-utils"},
                        {"default-dbus-session-bus", "dbus-session-bus"},
-                       {"libc6"}, {"libglib2.0-0"}, {"libgtk-3-0"}, {"libwebkit2gtk-4.1-0"}):
+                       {"libc6"}, {"libglib2.0-0"}, {"libgtk-3-0"}, {"libwebkit2gtk-4.1-0"},
+                       {"libjson-glib-1.0-0"}, {"libdbusmenu-glib4"}, {"libbrotli1"},
+                       {"libicu72"}):
             with self.subTest(depends=sorted(clause)):
                 self.assertIn(frozenset(clause), depends)
 

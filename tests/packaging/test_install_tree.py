@@ -9,7 +9,7 @@ import tempfile
 import unittest
 
 import layout
-from layout import APP_ID, BRIDGE_MODULE, COMMAND, ICON_SIZES, SCHEME, UI_MODULE
+from layout import APP_ID, APP_MODULE, BRIDGE_MODULE, COMMAND, ICON_SIZES, SCHEME
 
 ENV = os.environ
 BUILD = pathlib.Path(ENV["VEQ_PKG_BUILD_DIR"])
@@ -42,7 +42,7 @@ class InstallTreeTest(unittest.TestCase):
             with self.subTest(prefix=prefix):
                 root = self.install(prefix)
                 modules = layout.modules_beside(BUILD / COMMAND)
-                self.assertTrue({BRIDGE_MODULE, UI_MODULE} <= set(modules), modules)
+                self.assertTrue({BRIDGE_MODULE, APP_MODULE} <= set(modules), modules)
                 self.assertEqual(layout.files_under(root),
                                  layout.expected_paths(BINDIR, LIBDIR, DATADIR, modules))
 

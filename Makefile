@@ -28,8 +28,9 @@ test-debug: deps
 	ctest --preset debug -j $(JOBS) -L unit
 	ctest --preset debug -j $(JOBS) -R '^e2e\.' --repeat until-pass:2
 
+# The Debian package, made by debian/rules from the release build; written to build/.
 package: build
-	cd build && cpack -G DEB
+	./scripts/build-deb.sh build
 
 # Benchmarks on the end-to-end desktop; writes build/bench/report.md.
 bench: build

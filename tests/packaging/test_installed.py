@@ -94,8 +94,10 @@ class InstalledProgramTest(DesktopTestCase):
         self.assertEqual(executable_of(pid), PROGRAM)
         self.assertEqual(self.bus_owner_pid(), pid)
 
-        # A second link, and the menu entry's own command, reach the running copy.
-        for argv in (["xdg-open", "veqmeet://open"], ["gapplication", "launch", APP_ID]):
+        # A second link, and the menu entry started both ways (activated over D-Bus, and by its
+        # Exec line where a menu does not activate), reach the running copy.
+        for argv in (["xdg-open", "veqmeet://open"], ["gapplication", "launch", APP_ID],
+                     [COMMAND]):
             with self.subTest(argv=argv):
                 done = self.desktop.run(*argv, timeout=60)
                 self.assertEqual(done.returncode, 0, done.stdout + done.stderr)

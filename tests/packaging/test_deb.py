@@ -1,8 +1,6 @@
-"""Builds the Debian package as `make package` does (debian/rules through dpkg-buildpackage) and
-reads it back as Debian's own tools do: its control fields, its files, lintian and
-hardening-check.
-
-The package is left in VEQ_PKG_DEB_DIR for the tests that install it."""
+"""The Debian package as `make package` makes it (debian/rules through dpkg-buildpackage; the test
+packaging.deb_build makes it into VEQ_PKG_DEB_DIR), read back as Debian's own tools read it: its
+control fields, its files, lintian and hardening-check."""
 import math
 import os
 import pathlib
@@ -16,10 +14,9 @@ import layout
 from layout import APP_ID, COMMAND
 
 ENV = os.environ
-SOURCE = pathlib.Path(ENV["VEQ_PKG_SOURCE_DIR"])
 BUILD = pathlib.Path(ENV["VEQ_PKG_BUILD_DIR"])
 VERSION = ENV["VEQ_PKG_VERSION"]
-OUT = pathlib.Path(ENV["VEQ_PKG_DEB_DIR"])
+DEB = pathlib.Path(ENV["VEQ_PKG_DEB"])
 BINDIR, LIBDIR, DATADIR = ENV["VEQ_PKG_BINDIR"], ENV["VEQ_PKG_LIBDIR"], ENV["VEQ_PKG_DATADIR"]
 
 # The libraries the program's own code calls, by file name as the dynamic loader finds them.
@@ -64,11 +61,8 @@ class DebianPackageTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        shutil.rmtree(OUT, ignore_errors=True)
-        OUT.mkdir(parents=True)
-        run(SOURCE / "scripts" / "build-deb.sh", OUT, timeout=1800)
         cls.arch = run("dpkg", "--print-architecture").strip()
-        cls.deb = OUT / f"veq-meet_{VERSION}_{cls.arch}.deb"
+        cls.deb = DEB
         cls.root = pathlib.Path(tempfile.mkdtemp(prefix="veq-deb-"))
         run("dpkg-deb", "--extract", str(cls.deb), str(cls.root))
 

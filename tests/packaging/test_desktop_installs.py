@@ -5,6 +5,7 @@ Each set of scripts/install-deps.sh is simulated with `apt-get -s` against the p
 of such a desktop: the base system and the GNOME desktop task as the installer puts them in, with
 their recommendations, resolved from this machine's package lists. Nothing is installed and
 nothing of the machine's own apt state is written."""
+import concurrent.futures
 import os
 import pathlib
 import re
@@ -29,16 +30,16 @@ def run(*argv, timeout=600):
 
 
 class Apt:
-    """apt-get and apt-cache over this machine's package lists, with a package database of
-    our own in place of the machine's, and no cache files written."""
+    """apt-get over this machine's package lists, with a package database of
+    our own in place of the machine's, and their cache in folder (made once for all calls)."""
 
     def __init__(self, folder, status):
+        folder.mkdir(exist_ok=True)
         extended = folder / "extended_states"
         extended.touch()
         self.options = ["-q", "-o", f"Dir::State::status={status}",
                         "-o", f"Dir::State::extended_states={extended}",
-                        "-o", "Dir::Cache::pkgcache=", "-o", "Dir::Cache::srcpkgcache=",
-                        "-o", "Debug::NoLocking=true"]
+                        "-o", f"Dir::Cache={folder}", "-o", "Debug::NoLocking=true"]
 
     def simulate(self, *argv):
         """The actions apt-get would take, as (action, package) pairs: Inst, Remv, Conf..."""
@@ -46,42 +47,36 @@ class Apt:
         return [tuple(line.split()[:2]) for line in out.splitlines()
                 if re.match(r"(Inst|Remv|Conf|Purg) ", line)]
 
-    def show(self, versions):
-        return run("apt-cache", *self.options, "show", *versions)
 
-    def priorities(self, wanted):
-        names, package = set(), None
-        for line in run("apt-cache", *self.options, "dumpavail").splitlines():
-            if line.startswith("Package: "):
-                package = line.split()[1]
-            elif line.startswith("Priority: ") and line.split()[1] in wanted:
-                names.add(package)
-        return sorted(names)
+def available_records():
+    """Every package record of the machine's package lists, as {(name, version): text}, read
+    through apt's own helper (the lists may be stored compressed)."""
+    records = {}
+    for index in run("apt-get", "indextargets", "--format", "$(FILENAME)",
+                     "Created-By: Packages").split():
+        for record in run("/usr/lib/apt/apt-helper", "cat-file", index).split("\n\n"):
+            fields = dict(re.findall(r"^(Package|Version): (\S+)$", record, re.M))
+            if len(fields) == 2:
+                records.setdefault((fields["Package"], fields["Version"]), record.strip())
+    return records
 
 
 def gnome_desktop_status(folder):
     """Writes the dpkg status file of a fresh Debian GNOME desktop into folder; returns it."""
+    records = available_records()
+    base = sorted({name for (name, _), record in records.items()
+                   if re.search(r"^Priority: (required|important)$", record, re.M)})
     status = folder / "gnome-desktop.status"
     status.write_text("")
-    empty = Apt(folder, status)
-    base = empty.priorities({"required", "important"})
-    # The exact versions apt would install, so that apt-cache can give their records.
-    out = run("apt-get", *empty.options, "-s", "-o", "APT::Install-Recommends=true", "install",
-              *base, *DESKTOP_TASKS)
+    out = run("apt-get", *Apt(folder / "empty", status).options, "-s",
+              "-o", "APT::Install-Recommends=true", "install", *base, *DESKTOP_TASKS)
     versions = re.findall(r"^Inst (\S+) \((\S+) ", out, re.M)
     if not versions:
         raise AssertionError("no desktop could be resolved from the package lists; "
                              "run apt-get update first")
-    records, seen = [], set()
-    for record in empty.show([f"{n}={v}" for n, v in versions]).split("\n\n"):
-        fields = dict(re.findall(r"^(Package|Architecture): (\S+)$", record, re.M))
-        key = (fields.get("Package"), fields.get("Architecture"))
-        if None in key or key in seen:  # the same version offered by two archives
-            continue
-        seen.add(key)
-        records.append(re.sub(r"^(Package: .*)$", r"\1\nStatus: install ok installed",
-                              record.strip(), count=1, flags=re.M))
-    status.write_text("\n\n".join(records) + "\n")
+    status.write_text("\n\n".join(
+        re.sub(r"^(Package: .*)$", r"\1\nStatus: install ok installed", records[v],
+               count=1, flags=re.M) for v in versions) + "\n")
     return status
 
 
@@ -92,7 +87,7 @@ class DesktopInstallsTest(unittest.TestCase):
     def setUpClass(cls):
         cls.folder = pathlib.Path(tempfile.mkdtemp(prefix="veq-desktop-apt-"))
         cls.status = gnome_desktop_status(cls.folder)
-        cls.apt = Apt(cls.folder, cls.status)
+        cls.apt = Apt(cls.folder / "desktop", cls.status)
 
     @classmethod
     def tearDownClass(cls):
@@ -107,13 +102,18 @@ class DesktopInstallsTest(unittest.TestCase):
         self.assertEqual(self.apt.simulate("check"), [])
 
     def test_no_set_takes_a_package_of_the_desktop_away(self):
-        for which in SETS:
+        def removals(which):
+            packages = run(str(SOURCE / "scripts" / "install-deps.sh"), "--print", which).split()
+            actions = self.apt.simulate("install", "--no-install-recommends", *packages)
+            return packages, [name for action, name in actions if action == "Remv"]
+
+        self.apt.simulate("check")  # makes the cache the simulations share
+        with concurrent.futures.ThreadPoolExecutor() as pool:
+            outcomes = dict(zip(SETS, pool.map(removals, SETS)))
+        for which, (packages, removed) in outcomes.items():
             with self.subTest(set=which):
-                packages = run(str(SOURCE / "scripts" / "install-deps.sh"), "--print",
-                               which).split()
                 self.assertTrue(packages)
-                actions = self.apt.simulate("install", "--no-install-recommends", *packages)
-                self.assertEqual([name for action, name in actions if action == "Remv"], [])
+                self.assertEqual(removed, [])
 
 
 if __name__ == "__main__":

@@ -30,27 +30,31 @@ install(FILES ${_command_link} DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # -- desktop entry, D-Bus activation, metadata -------------------------------------------------
 
-install(FILES ${_desktop_src}/${VEQ_APP_ID}.desktop.in
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
-        RENAME ${VEQ_APP_ID}.desktop)
 install(FILES ${_desktop_src}/${VEQ_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The service file names the command by its absolute path. The prefix is only final at install
-# time (`cmake --install --prefix`, /usr for the package), so the file is written
-# then, from the same template the build tree uses.
+# The service file and the desktop entry name the command by its absolute path (GIO passes over
+# an entry whose command it cannot find, and the prefix's bin folder need not be on PATH). The
+# prefix is only final at install time (`cmake --install --prefix`, /usr for the package), so
+# the files are written then, from the same templates the build tree uses.
 install(CODE "
   if(IS_ABSOLUTE \"${CMAKE_INSTALL_BINDIR}\")
     set(VEQ_DBUS_EXEC \"${CMAKE_INSTALL_BINDIR}/veq-meet\")
   else()
     set(VEQ_DBUS_EXEC \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/veq-meet\")
   endif()
-  # One staging file per destination, so that installs running side by side do not collide.
+  set(VEQ_DESKTOP_EXEC \"\${VEQ_DBUS_EXEC}\")
+  # One staging folder per destination, so that installs running side by side do not collide.
   string(MD5 _destination \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
-  set(_staged \"${PROJECT_BINARY_DIR}/packaging/install/\${_destination}/${VEQ_APP_ID}.service\")
-  configure_file(\"${_desktop_src}/${VEQ_APP_ID}.service.in\" \"\${_staged}\" @ONLY)
+  set(_staged \"${PROJECT_BINARY_DIR}/packaging/install/\${_destination}\")
+  configure_file(\"${_desktop_src}/${VEQ_APP_ID}.service.in\"
+                 \"\${_staged}/${VEQ_APP_ID}.service\" @ONLY)
+  configure_file(\"${_desktop_src}/${VEQ_APP_ID}.desktop.in\"
+                 \"\${_staged}/${VEQ_APP_ID}.desktop\" @ONLY)
   file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/dbus-1/services\"
-       TYPE FILE FILES \"\${_staged}\")
+       TYPE FILE FILES \"\${_staged}/${VEQ_APP_ID}.service\")
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\"
+       TYPE FILE FILES \"\${_staged}/${VEQ_APP_ID}.desktop\")
 ")
 
 # -- manual pages ------------------------------------------------------------------------------

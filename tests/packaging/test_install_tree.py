@@ -36,8 +36,9 @@ class InstallTreeTest(unittest.TestCase):
         return pathlib.Path(scratch.name + prefix)
 
     def test_layout_and_command_for_each_prefix(self):
-        # The service file's Exec line is written at install time, so it must follow the prefix
-        # given to `cmake --install`, not the one the build was configured with.
+        # The Exec lines of the service file and the desktop entry are written at install time,
+        # so they must follow the prefix given to `cmake --install`, not the one the build was
+        # configured with.
         for prefix in ("/usr", "/opt/veq-meet", "/usr/local"):
             with self.subTest(prefix=prefix):
                 root = self.install(prefix)
@@ -63,6 +64,11 @@ class InstallTreeTest(unittest.TestCase):
                     "Name": APP_ID,
                     "Exec": f"{prefix}/{BINDIR}/{COMMAND} --gapplication-service",
                 })
+                # A launcher without D-Bus activation starts the command itself, and a running
+                # copy takes the links over from it.
+                entry = root / DATADIR / "applications" / f"{APP_ID}.desktop"
+                self.assertEqual(shlex.split(layout.read_ini(entry, "Desktop Entry")["Exec"]),
+                                 [f"{prefix}/{BINDIR}/{COMMAND}", "%U"])
 
     def test_desktop_entry_matches_service_icons_and_metadata(self):
         root = self.install("/usr")
@@ -77,9 +83,6 @@ class InstallTreeTest(unittest.TestCase):
         # D-Bus activation finds the program by the entry's file name, which must be the bus
         # name the service file offers and the program claims.
         self.assertEqual(entry.get("DBusActivatable"), "true")
-        # The command of this package: a launcher without D-Bus activation starts it, and a
-        # running copy takes the links over from it.
-        self.assertEqual(shlex.split(entry["Exec"]), [COMMAND, "%U"])
         self.assertIn(f"x-scheme-handler/{SCHEME}", entry["MimeType"].split(";"))
         self.assertEqual(entry["Icon"], APP_ID)
 

@@ -42,6 +42,10 @@ test=(
   at-spi2-core gir1.2-atspi-2.0
   # the Wayland session: weston's headless compositor
   weston
+  # the GNOME session: GNOME Shell as a headless Wayland compositor, the AppIndicator extension
+  # as its status bar, dconf for its private settings, GTK's introspection data for the other
+  # program a person works in
+  gnome-shell gnome-shell-extension-appindicator dconf-cli gir1.2-gtk-3.0
   # sound: PipeWire with its PulseAudio server, as on a GNOME desktop, and pactl to ask it
   pipewire wireplumber libpipewire-0.3-modules pulseaudio-utils gstreamer1.0-pulseaudio
   # the package read by lintian and hardening-check (devscripts), installed into a bare Debian

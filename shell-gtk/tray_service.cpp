@@ -10,13 +10,19 @@ shell::Status create_status_bar_icon(GtkRuntime& runtime, shell::TraySpec spec) 
   auto handle = runtime.handle();
   // The item is made after its handlers; they reach it through this slot.
   auto item_slot = std::make_shared<StatusNotifierItem*>(nullptr);
-  auto on_event = [handle, item_slot, handler = spec.on_tray_event](const shell::TrayEvent& event) {
-    if (*item_slot) {
-      if (auto token = (*item_slot)->take_activation_token()) offer_activation_token(*token);
-    }
+  // A panel sends its token before the click on the icon or on a menu entry; either may bring
+  // the window forward.
+  auto pass_token_on = [item_slot] {
+    if (!*item_slot) return;
+    if (auto token = (*item_slot)->take_activation_token()) offer_activation_token(*token);
+  };
+  auto on_event = [handle, pass_token_on,
+                   handler = spec.on_tray_event](const shell::TrayEvent& event) {
+    pass_token_on();
     if (handler) handler(handle, event);
   };
-  auto on_menu = [handle, handler = spec.on_menu_event](const std::string& item_id) {
+  auto on_menu = [handle, pass_token_on, handler = spec.on_menu_event](const std::string& item_id) {
+    pass_token_on();
     if (handler) handler(handle, item_id);
   };
   auto item = StatusNotifierItem::create(spec, std::move(on_event), std::move(on_menu));

@@ -12,6 +12,7 @@ import re
 import shutil
 import subprocess
 import time
+import unittest
 
 import bare_root
 from layout import APP_ID, COMMAND
@@ -118,5 +119,4 @@ class BareRootTest(DesktopTestCase):
 
 
 if __name__ == "__main__":
-    import unittest
     unittest.main()

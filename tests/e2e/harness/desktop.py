@@ -306,6 +306,8 @@ class Desktop:
         drop_ins.mkdir(parents=True, exist_ok=True)
         (drop_ins / "veq-e2e-sound.conf").write_text(_SOUND_SERVER_CONF)
         self._spawn(["pipewire"], "pipewire.log")
+        # WirePlumber gives up at once when it finds no server to connect to.
+        wait_until(lambda: (self.runtime_dir / "pipewire-0").exists(), 45, "PipeWire's socket")
         self._spawn(["wireplumber"], "wireplumber.log")
 
         def defaults():

@@ -11,6 +11,8 @@ BRIDGE_MODULE = "web-extensions/libveq-meet-bridge.so"
 APP_MODULE = "libveq-meet-app.so"
 SCHEME = "veqmeet"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
+# Relative to the manual folder: English where no other language is asked for, and Uzbek.
+MAN_PAGES = (f"man1/{COMMAND}.1", f"uz/man1/{COMMAND}.1")
 
 
 def modules_beside(program):
@@ -30,6 +32,7 @@ def expected_paths(bindir, libdir, datadir, modules):
              f"{datadir}/metainfo/{APP_ID}.metainfo.xml"}
     paths |= {f"{private}/{m}" for m in modules}
     paths |= {f"{datadir}/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES}
+    paths |= {f"{datadir}/man/{page}" for page in MAN_PAGES}
     return paths
 
 

@@ -82,10 +82,10 @@ class InstalledProgramTest(DesktopTestCase):
                              "the application module belongs in the program only")
 
     def test_a_link_starts_the_program_once(self):
-        # As a click on a link elsewhere does: xdg-open asks the desktop database, whose entry
-        # asks D-Bus, which starts the program as a service.
+        # As a click on a link does on GNOME: GIO asks the desktop database, whose entry asks
+        # D-Bus, which starts the program as a service.
         self.assertEqual(self.windows(), [])
-        done = self.desktop.run("xdg-open", "veqmeet://open", timeout=60)
+        done = self.desktop.open_uri("veqmeet://open")
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         [window] = self.wait_one_window()
         roads.wait_launcher(window, timeout=40)
@@ -94,8 +94,11 @@ class InstalledProgramTest(DesktopTestCase):
         self.assertEqual(executable_of(pid), PROGRAM)
         self.assertEqual(self.bus_owner_pid(), pid)
 
-        # A second link, and the menu entry's own command, reach the running copy.
-        for argv in (["xdg-open", "veqmeet://open"], ["gapplication", "launch", APP_ID]):
+        # A second link through xdg-open, which on a desktop it does not know runs the entry's
+        # Exec line, and the menu entry started both ways (activated over D-Bus, and by its Exec
+        # line), reach the running copy.
+        for argv in (["xdg-open", "veqmeet://open"], ["gapplication", "launch", APP_ID],
+                     [COMMAND]):
             with self.subTest(argv=argv):
                 done = self.desktop.run(*argv, timeout=60)
                 self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
@@ -103,7 +106,6 @@ class InstalledProgramTest(DesktopTestCase):
                 self.assertEqual(self.bus_owner_pid(), pid)
                 copies = [p for p in processes_mapping(PROGRAM) if executable_of(p) == PROGRAM]
                 self.assertEqual(copies, [pid])
-
 
 if __name__ == "__main__":
     unittest.main()

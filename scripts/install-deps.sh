@@ -22,6 +22,8 @@ build=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # the start-up benchmark's screen probe
   libx11-dev libxext-dev libxdamage-dev
+  # dpkg-buildflags: Debian's hardening flags for every binary (cmake/hardening.cmake)
+  dpkg-dev
 )
 
 # Running from the build tree: the libraries come with the -dev packages above, and the display
@@ -29,7 +31,7 @@ build=(
 run=()
 
 # debian/rules and dpkg-buildpackage
-package=(debhelper dpkg-dev)
+package=(debhelper)
 
 test=(
   # the end-to-end desktop

@@ -8,7 +8,7 @@ import shutil
 import subprocess
 import unittest
 
-from layout import APP_MODULE, BRIDGE_MODULE, COMMAND
+from layout import APP_MODULE, BRIDGE_MODULE, COMMAND, hardening_failures
 
 BUILD = pathlib.Path(os.environ["VEQ_PKG_BUILD_DIR"])
 SOURCE = pathlib.Path(os.environ["VEQ_PKG_SOURCE_DIR"])
@@ -68,17 +68,9 @@ class BinariesTest(unittest.TestCase):
     maxDiff = None
 
     def test_hardening_check_passes_on_every_binary(self):
-        tool = shutil.which("hardening-check")
-        self.assertIsNotNone(tool, "hardening-check is missing: it comes with Debian's devscripts")
-        for binary in (STARTER, MODULE):
-            with self.subTest(binary=binary.name):
-                done = subprocess.run([tool, binary], capture_output=True, text=True)
-                self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
-        # The bridge copies memory only through the C++ library's inline string code, whose
-        # sizes are never known when it is compiled: fortification, asked for below, finds no
-        # call to protect there, which the tool takes for missing.
-        done = subprocess.run([tool, "--nofortify", BRIDGE], capture_output=True, text=True)
-        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertIsNotNone(shutil.which("hardening-check"),
+                             "hardening-check is missing: it comes with Debian's devscripts")
+        self.assertEqual(hardening_failures(BINARIES), {})
 
     def test_every_source_of_the_program_is_compiled_and_linked_hardened(self):
         flags = ("-fstack-protector-strong", "-D_FORTIFY_SOURCE=", "-fstack-clash-protection",

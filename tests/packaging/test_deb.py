@@ -145,14 +145,10 @@ class DebianPackageTest(unittest.TestCase):
         self.assertEqual((done.returncode, tags), (0, []), done.stdout + done.stderr)
 
     def test_binaries_are_hardened(self):
-        # Stack protector, fortified functions, read-only relocations with immediate binding,
-        # stack clash protection and control-flow protection, on every executable and module.
+        # As built, so as shipped: stripping must keep what hardening-check reads.
         elves = self.elf_files()
         self.assertTrue(elves)
-        done = subprocess.run(["hardening-check", *map(str, elves)], capture_output=True,
-                              text=True, timeout=300)
-        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
-
+        self.assertEqual(layout.hardening_failures(elves), {})
 
 if __name__ == "__main__":
     unittest.main()

@@ -23,10 +23,12 @@ std::optional<std::string> take_activation_token() {
 }
 
 void add_launcher_activation_token(GVariantBuilder* platform_data) {
-  const char* token = g_getenv("XDG_ACTIVATION_TOKEN");
-  if (!token || !*token) token = g_getenv("DESKTOP_STARTUP_ID");
-  if (token && *token) {
+  for (const char* variable : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
+    const char* token = g_getenv(variable);
+    // A token that is no UTF-8 cannot be a string of the platform data; it is dropped.
+    if (!token || !*token || !g_utf8_validate(token, -1, nullptr)) continue;
     g_variant_builder_add(platform_data, "{sv}", "activation-token", g_variant_new_string(token));
+    return;
   }
 }
 

@@ -116,6 +116,31 @@ TEST_F(RunningCopyHandOverTest, TheRunningCopyGetsTheArgumentsDirectoryAndTokenO
   EXPECT_EQ(take_activation_token(), "launch-7");
 }
 
+TEST_F(RunningCopyHandOverTest, ATokenThatIsNoUtf8IsDroppedWithoutAWarning) {
+  struct Case {
+    const char* identifier;
+    std::vector<std::pair<const char*, const char*>> tokens;
+    std::optional<std::string> received;
+  };
+  const std::vector<Case> cases = {
+      {"uz.veq.HandOverTest.BadStartupId", {{"DESKTOP_STARTUP_ID", "launch-\xff\xfe"}}, {}},
+      {"uz.veq.HandOverTest.BadActivationToken",
+       {{"XDG_ACTIVATION_TOKEN", "token-\xc3"}, {"DESKTOP_STARTUP_ID", "launch-8"}},
+       "launch-8"},
+  };
+  for (const auto& [identifier, tokens, received] : cases) {
+    SCOPED_TRACE(identifier);
+    RunningCopy copy;
+    start_running_copy(copy, identifier);
+    auto environment = tokens;
+    // A GLib warning in the later copy ends it with a signal instead of status 0.
+    environment.emplace_back("G_DEBUG", "fatal-criticals");
+    EXPECT_EQ(run_later_copy({identifier}, environment), 0);
+    EXPECT_TRUE(copy.received);
+    EXPECT_EQ(take_activation_token(), received);
+  }
+}
+
 TEST_F(RunningCopyHandOverTest, TheLaterCopyEndsWithTheRunningCopysAnswer) {
   RunningCopy copy;
   copy.answer = 7;

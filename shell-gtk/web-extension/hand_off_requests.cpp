@@ -26,9 +26,11 @@ HandOffPages& hand_off_pages() {
 }
 
 // Read with the application's own rule, so every spelling that it hands off is stopped here.
+// An address the rule cannot read (longer than the parser takes) might name a hand-off page,
+// so it is stopped too.
 bool is_hand_off_address(const char* address) {
   const auto request = url::Url::parse(address);
-  if (!request) return false;
+  if (!request) return !hand_off_pages().addresses.empty();
   for (const auto& page : hand_off_pages().addresses) {
     if (shell::is_hand_off_target(page, *request)) return true;
   }

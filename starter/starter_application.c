@@ -16,10 +16,13 @@ static GParamSpec* properties[N_PROPERTIES];
 static const char* const token_keys[] = {"activation-token", "desktop-startup-id"};
 
 void veq_add_launcher_activation_token(GVariantBuilder* platform_data) {
-  const char* token = g_getenv("XDG_ACTIVATION_TOKEN");
-  if (!token || !*token) token = g_getenv("DESKTOP_STARTUP_ID");
-  if (token && *token) {
+  static const char* const variables[] = {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"};
+  for (size_t i = 0; i < G_N_ELEMENTS(variables); ++i) {
+    const char* token = g_getenv(variables[i]);
+    // A token that is no UTF-8 cannot be a string of the platform data; it is dropped.
+    if (!token || !*token || !g_utf8_validate(token, -1, NULL)) continue;
     g_variant_builder_add(platform_data, "{sv}", "activation-token", g_variant_new_string(token));
+    return;
   }
 }
 

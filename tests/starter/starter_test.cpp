@@ -160,6 +160,32 @@ TEST_F(StarterTest, TheRunningCopyGetsTheArgumentsDirectoryAndTokenOfTheLaterCop
   EXPECT_EQ(copy.activation_token(), "launch-7");
 }
 
+TEST_F(StarterTest, ATokenThatIsNoUtf8IsDroppedWithoutAWarning) {
+  struct Case {
+    const char* identifier;
+    std::vector<std::pair<const char*, const char*>> tokens;
+    std::string received;
+  };
+  const std::vector<Case> cases = {
+      {"uz.veq.StarterTest.BadStartupId", {{"DESKTOP_STARTUP_ID", "launch-\xff\xfe"}}, ""},
+      {"uz.veq.StarterTest.BadActivationToken",
+       {{"XDG_ACTIVATION_TOKEN", "token-\xc3"}, {"DESKTOP_STARTUP_ID", "launch-8"}},
+       "launch-8"},
+  };
+  for (const auto& [identifier, tokens, received] : cases) {
+    SCOPED_TRACE(identifier);
+    RunningCopy copy;
+    start_running_copy(copy, identifier);
+    auto environment = tokens;
+    // A GLib warning in the later copy ends it with a signal instead of status 0.
+    environment.emplace_back("G_DEBUG", "fatal-criticals");
+    const auto ended = run({VEQ_LATER_COPY, identifier, VEQ_REPORTING_MODULE}, environment);
+    EXPECT_EQ(ended.status, 0) << ended.err;
+    EXPECT_TRUE(copy.received);
+    EXPECT_EQ(copy.activation_token(), received);
+  }
+}
+
 TEST_F(StarterTest, TheLaterCopyEndsWithTheRunningCopysAnswer) {
   RunningCopy copy;
   copy.answer = 7;

@@ -1,10 +1,17 @@
 # The two commands a newcomer needs: `make run` and `make test`. Both install what is missing first.
-.PHONY: deps build run test test-debug package bench fuzz format clean
+.PHONY: deps deps-package deps-test build run test test-debug package bench fuzz format clean
 
 JOBS ?= $(shell nproc)
 
+# What building and running need; the tests' own tools come with `make test` only.
 deps:
-	./scripts/install-deps.sh
+	./scripts/install-deps.sh run
+
+deps-package:
+	./scripts/install-deps.sh package
+
+deps-test:
+	./scripts/install-deps.sh test
 
 build: deps
 	cmake --preset release
@@ -15,29 +22,30 @@ run: build
 
 # The end-to-end scenarios drive real X servers and web engines; on a loaded machine one may
 # miss a deadline, so each gets a second try before it counts as failed.
-test: build
+test: deps-test build
 	ctest --preset release -j $(JOBS) -LE e2e
 	ctest --preset release -j $(JOBS) -L e2e --repeat until-pass:2
 	$(MAKE) test-debug
 
 # The unit tests and the end-to-end scenarios again under AddressSanitizer and
 # UndefinedBehaviorSanitizer.
-test-debug: deps
+test-debug: deps-test
 	cmake --preset debug
 	cmake --build --preset debug -j $(JOBS)
 	ctest --preset debug -j $(JOBS) -L unit
 	ctest --preset debug -j $(JOBS) -R '^e2e\.' --repeat until-pass:2
 
-package: build
-	cd build && cpack -G DEB
+# The Debian package, made by debian/rules from the release build; written to build/.
+package: deps-package build
+	./scripts/build-deb.sh build
 
 # Benchmarks on the end-to-end desktop; writes build/bench/report.md.
-bench: build
+bench: deps-test build
 	/usr/bin/python3 bench/run.py --build build --report build/bench/report.md
 
 # libFuzzer targets, built with clang into build-fuzz, each run for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 60
-fuzz: deps
+fuzz: deps-test
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEQ_FUZZ=ON
 	cmake --build build-fuzz --target fuzz-all -j $(JOBS)
 	./scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
@@ -47,3 +55,5 @@ format:
 
 clean:
 	rm -rf build build-debug
+	rm -rf debian/.debhelper debian/veq-meet debian/debhelper-build-stamp debian/files \
+	  debian/*.substvars debian/*.debhelper.log

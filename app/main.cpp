@@ -1,6 +1,11 @@
+// The program's process entry, in the application module: the starter calls it once this copy
+// is the first.
 #include "app/run.h"
+#include "shell-gtk/started_application.h"
+#include "starter/app_module_entry.h"
 
-int main() {
+int VEQ_APP_MODULE_ENTRY(GApplication* application, int argc, char** argv) {
+  veq::gtk::adopt_started_application({application, argc, argv});
   veq::app::run();
   return 0;
 }

@@ -60,9 +60,6 @@ void run() {
       .on_window_event(handle_window_event)
       .commands({navigation::open_meet_command()});
 
-  // A copy that finds one running ends here: it builds no record and loads nothing that only
-  // the first copy uses.
-  builder.hand_over_to_running_copy(config::kIdentifier);
   auto config = build_config_on_own_thread();
   auto status = std::move(builder).run(std::move(config));
   if (!status) fatal("VEQ Meet ishga tushmadi: " + status.error().message);

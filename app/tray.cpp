@@ -23,7 +23,7 @@ shell::MenuItem menu_item(std::string id, std::string text) {
   return item;
 }
 
-shell::TraySpec tray_spec(const shell::RgbaImage& icon) {
+shell::TraySpec tray_spec(const shell::AppIcon& icon) {
   return shell::TraySpec{
       .id = kTrayId,
       .icon = icon,

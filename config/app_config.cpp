@@ -11,7 +11,7 @@ namespace veq::config {
 namespace {
 
 constexpr const char* kProductName = "VEQ Meet";
-constexpr const char* kVersion = "0.2.0";
+constexpr const char* kVersion = VEQ_VERSION;
 
 [[noreturn]] void fatal(const char* message) {
   std::fprintf(stderr, "%s\n", message);
@@ -33,9 +33,13 @@ shell::WindowEntry main_window() {
   return entry;
 }
 
-shell::RgbaImage default_window_icon() {
-  using namespace veq::desktop_assets;
-  return {app_icon_rgba(), kAppIconSize, kAppIconSize};
+// Named as installed, so that the desktop draws it at whatever size it needs.
+shell::AppIcon default_window_icon() {
+  shell::AppIcon icon{.name = kIdentifier, .images = {}};
+  for (const auto& image : desktop_assets::app_icon_pixels()) {
+    icon.images.push_back({image.rgba, image.side, image.side});
+  }
+  return icon;
 }
 
 }  // namespace

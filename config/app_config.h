@@ -6,9 +6,8 @@
 namespace veq::config {
 
 // Copies of the program with this identifier are one application: a later copy hands over to
-// the running one. A copy reads it before it builds the record, which only a copy that goes on
-// needs.
-inline constexpr const char* kIdentifier = "uz.veq.MeetDesktop";
+// the running one. It also names the program's desktop entry and its icon in the icon theme.
+inline constexpr const char* kIdentifier = VEQ_APP_ID;
 
 inline constexpr const char* kContentSecurityPolicy =
     "default-src 'self'; connect-src veqipc:; img-src 'self' data:; style-src 'self'; "

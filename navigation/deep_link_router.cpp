@@ -9,7 +9,7 @@ namespace veq::navigation {
 namespace {
 
 // A meeting in progress is never replaced by a link; the window only comes forward.
-bool is_in_meeting(const url::Url& current) { return current.path().starts_with("/meeting/"); }
+bool is_in_meeting(const url::Url& current) { return room_path_code(current).has_value(); }
 
 std::string_view without_leading_slashes(std::string_view path) {
   while (path.starts_with('/')) path.remove_prefix(1);

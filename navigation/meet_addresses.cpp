@@ -60,17 +60,15 @@ bool is_meeting_code(std::string_view candidate) {
 
 // The part of a room link that names the room, or nothing when the link is no room link of
 // the service. Links that carry a parameter named "host" are refused whatever its value.
-std::optional<std::string_view> code_from_link(const url::Url& link) {
+std::optional<std::string> code_from_link(const url::Url& link) {
   if (!is_allowed_meet_url(link)) return std::nullopt;
   const auto pairs = url::parse_form_urlencoded(link.query().value_or(""));
   if (std::ranges::any_of(pairs, [](const auto& pair) { return pair.first == "host"; })) {
     return std::nullopt;
   }
-  std::string_view path = link.path();
-  if (!path.starts_with(kRoomPathPrefix)) return std::nullopt;
-  path.remove_prefix(kRoomPathPrefix.size());
-  while (path.ends_with('/')) path.remove_suffix(1);
-  return path;
+  auto code = room_path_code(link);
+  while (code && code->ends_with('/')) code->pop_back();
+  return code;
 }
 
 // Nine typed digits are the service's numeric code, written in three groups.
@@ -112,7 +110,7 @@ std::optional<url::Url> room_url(std::string_view text) {
   if (auto link = url::Url::parse(trimmed)) {
     auto from_link = code_from_link(*link);
     if (!from_link || !is_meeting_code(*from_link)) return std::nullopt;
-    code = *from_link;
+    code = *std::move(from_link);
   } else {
     if (!is_meeting_code(trimmed)) return std::nullopt;
     code = group_typed_digits(trimmed);
@@ -126,6 +124,12 @@ std::optional<url::Url> browser_room_url(std::string_view text) {
   auto room = room_url(text);
   if (room) room->set_search("join=1");
   return room;
+}
+
+std::optional<std::string> room_path_code(const url::Url& address) {
+  std::string path = url::normalized_path(address);
+  if (!path.starts_with(kRoomPathPrefix)) return std::nullopt;
+  return path.substr(kRoomPathPrefix.size());
 }
 
 bool is_allowed_meet_url(const url::Url& address) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "url/url.h"
@@ -25,6 +26,11 @@ std::optional<url::Url> room_url(std::string_view text);
 // The same room in the form the default browser gets it: without the desktop client's
 // parameter, as MEET_ORIGIN + "/meeting/" + code + "?join=1".
 std::optional<url::Url> browser_room_url(std::string_view text);
+
+// The room rule: what follows "/meeting/" in the address's path as the service reads it
+// (url::normalized_path); nothing when the path does not begin so. Neither the origin nor the
+// code is looked at.
+std::optional<std::string> room_path_code(const url::Url& address);
 
 // Whether the address belongs to the meeting service: https, exactly MEET_HOST, no port and no
 // user information. Path, query and fragment do not matter.

@@ -1,6 +1,7 @@
 #include "navigation/navigation_policy.h"
 
 #include "navigation/meet_addresses.h"
+#include "shell/hand_off_pages.h"
 #include "shell/local_pages.h"
 
 namespace veq::navigation {
@@ -15,7 +16,7 @@ bool allow_navigation(const url::Url& target) {
   // The shell serves its pages on its own scheme only. It has no http(s) asset origin, so no
   // http(s) address counts as local: a local web server must not pass for the launcher.
   if (shell::is_local_asset_url(target)) return true;
-  return is_allowed_meet_url(target) && target.path() != kAuthorizationPath;
+  return is_allowed_meet_url(target) && !shell::is_hand_off_target(authorization_page(), target);
 }
 
 url::Url authorization_page() { return meet_page_url(kAuthorizationPath); }

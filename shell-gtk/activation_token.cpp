@@ -22,12 +22,4 @@ std::optional<std::string> take_activation_token() {
   return std::exchange(pending_token, std::nullopt);
 }
 
-void add_launcher_activation_token(GVariantBuilder* platform_data) {
-  const char* token = g_getenv("XDG_ACTIVATION_TOKEN");
-  if (!token || !*token) token = g_getenv("DESKTOP_STARTUP_ID");
-  if (token && *token) {
-    g_variant_builder_add(platform_data, "{sv}", "activation-token", g_variant_new_string(token));
-  }
-}
-
 }  // namespace veq::gtk

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <glib.h>
-
 #include <optional>
 #include <string>
 
@@ -12,9 +10,5 @@ namespace veq::gtk {
 // stealing raises the window only when the focus request carries it. Any thread.
 void offer_activation_token(std::string token);
 std::optional<std::string> take_activation_token();
-
-// In a copy that hands over: the token its launcher gave it, added to the platform data that
-// goes to the running copy.
-void add_launcher_activation_token(GVariantBuilder* platform_data);
 
 }  // namespace veq::gtk

@@ -1,5 +1,5 @@
-// The backend's application: GApplication for uniqueness, links and the event loop; the window
-// module loaded only once this copy is known to be the first.
+// The backend's application: the GApplication that the starter registered, for links, later
+// copies and the event loop.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,10 +9,9 @@
 
 #include "shell-gtk/end_signals.h"
 #include "shell-gtk/glib_ptr.h"
-#include "shell-gtk/own_command_line.h"
 #include "shell-gtk/runtime.h"
 #include "shell-gtk/setup_context.h"
-#include "shell-gtk/veq_application.h"
+#include "shell-gtk/started_application.h"
 #include "shell/builder.h"
 
 namespace veq::gtk {
@@ -77,13 +76,6 @@ void hand_over(LoopState& state, std::vector<std::string> arguments, std::string
   g_task_run_in_thread(task.get(), hand_over_in_thread);
 }
 
-// Only the first copy gets here: the toolkit is loaded and the display opened now.
-void on_startup(GApplication*, gpointer data) {
-  auto& state = *static_cast<LoopState*>(data);
-  if (auto loaded = state.runtime->load_ui(); !loaded) state.failure = loaded.error().message;
-  end_in_order_on_signals(state.runtime);
-}
-
 int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer data) {
   auto& state = *static_cast<LoopState*>(data);
   if (state.failure) return 1;
@@ -123,22 +115,6 @@ void on_open(GApplication*, GFile** files, gint count, gchar*, gpointer data) {
   ensure_setup(state);
 }
 
-shell::Status register_application(GApplication* application) {
-  // A first copy that dies while this one hands over leaves the check undecided; asked again,
-  // the bus finds its name free and this copy becomes the first.
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    ErrorSlot error;
-    if (g_application_register(application, nullptr, error.out())) return {};
-  }
-  // Uniqueness could not be checked: run as an independent copy rather than not at all.
-  g_application_set_flags(application,
-                          static_cast<GApplicationFlags>(g_application_get_flags(application) |
-                                                         G_APPLICATION_NON_UNIQUE));
-  ErrorSlot retry;
-  if (g_application_register(application, nullptr, retry.out())) return {};
-  return shell::Error{retry.message()};
-}
-
 // How long the end waits for work on worker threads. What outlasts it is stuck outside the
 // program (a browser launch that never answers).
 constexpr std::chrono::seconds kWorkLimit{10};
@@ -156,39 +132,33 @@ constexpr std::chrono::seconds kWorkLimit{10};
 }  // namespace
 
 shell::Status run_application(const std::shared_ptr<GtkRuntime>& runtime) {
-  int flags = G_APPLICATION_HANDLES_COMMAND_LINE;
-  if (has_deep_link_service(*runtime)) flags |= G_APPLICATION_HANDLES_OPEN;
-  if (!second_instance_callback(*runtime)) flags |= G_APPLICATION_NON_UNIQUE;
+  const auto started = take_started_application();
+  if (!started) return shell::Error{"no application was registered for this process"};
+  GApplication* application = started->application;
   const auto& identifier = runtime->config().identifier;
-  if (!g_application_id_is_valid(identifier.c_str())) {
-    return shell::Error{"invalid application identifier " + identifier};
+  if (identifier != g_application_get_application_id(application)) {
+    return shell::Error{"the application registered is not " + identifier};
   }
-  GObjectPtr<GApplication> application(
-      new_application(identifier.c_str(), static_cast<GApplicationFlags>(flags)));
-  runtime->set_application(application.get());
+  runtime->set_application(application);
 
   LoopState state{runtime, false, std::nullopt};
-  g_signal_connect(application.get(), "startup", G_CALLBACK(on_startup), &state);
-  g_signal_connect(application.get(), "command-line", G_CALLBACK(on_command_line), &state);
-  g_signal_connect(application.get(), "activate", G_CALLBACK(on_activate), &state);
-  g_signal_connect(application.get(), "open", G_CALLBACK(on_open), &state);
+  g_signal_connect(application, "command-line", G_CALLBACK(on_command_line), &state);
+  g_signal_connect(application, "activate", G_CALLBACK(on_activate), &state);
+  if (has_deep_link_service(*runtime)) {
+    g_signal_connect(application, "open", G_CALLBACK(on_open), &state);
+  }
 
-  if (auto registered = register_application(application.get()); !registered) return registered;
-  if (state.failure) return shell::Error{*state.failure};
-  const bool remote = g_application_get_is_remote(application.get());
+  // Only the first copy gets here: the toolkit is loaded and the display opened now.
+  if (auto loaded = runtime->load_ui(); !loaded) return loaded;
+  end_in_order_on_signals(runtime);
   // Losing the session bus takes away the tray and the hand-over, never the window.
-  if (GDBusConnection* bus = g_application_get_dbus_connection(application.get())) {
+  if (GDBusConnection* bus = g_application_get_dbus_connection(application)) {
     g_dbus_connection_set_exit_on_close(bus, FALSE);
   }
 
-  auto arguments = own_command_line();
-  std::vector<char*> argv;
-  for (auto& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  int status =
-      g_application_run(application.get(), static_cast<int>(arguments.size()), argv.data());
+  g_application_run(application, started->argc, started->argv);
   if (state.failure) return shell::Error{*state.failure};
-  end_process(remote ? status : runtime->exit_status(), *runtime);
+  end_process(runtime->exit_status(), *runtime);
 }
 
 }  // namespace veq::gtk

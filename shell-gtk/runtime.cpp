@@ -45,9 +45,7 @@ void GtkRuntime::learn_engine_features(shell::EngineFeatures features) {
 }
 
 shell::Status GtkRuntime::load_ui() {
-  auto module = load_ui_module();
-  if (!module) return module.error();
-  ui_ = std::move(*module);
+  ui_ = make_ui_module();
   return ui_->open_display();
 }
 

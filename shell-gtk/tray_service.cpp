@@ -1,7 +1,9 @@
 #include "shell-gtk/tray_service.h"
 
 #include "shell-gtk/activation_token.h"
+#include "shell-gtk/executable_directory.h"
 #include "shell-gtk/runtime.h"
+#include "shell-gtk/tray/icon_theme_folder.h"
 #include "shell-gtk/tray/status_notifier_item.h"
 
 namespace veq::gtk {
@@ -10,16 +12,24 @@ shell::Status create_status_bar_icon(GtkRuntime& runtime, shell::TraySpec spec) 
   auto handle = runtime.handle();
   // The item is made after its handlers; they reach it through this slot.
   auto item_slot = std::make_shared<StatusNotifierItem*>(nullptr);
-  auto on_event = [handle, item_slot, handler = spec.on_tray_event](const shell::TrayEvent& event) {
-    if (*item_slot) {
-      if (auto token = (*item_slot)->take_activation_token()) offer_activation_token(*token);
-    }
+  // A panel sends its token before the click on the icon or on a menu entry; either may bring
+  // the window forward.
+  auto pass_token_on = [item_slot] {
+    if (!*item_slot) return;
+    if (auto token = (*item_slot)->take_activation_token()) offer_activation_token(*token);
+  };
+  auto on_event = [handle, pass_token_on,
+                   handler = spec.on_tray_event](const shell::TrayEvent& event) {
+    pass_token_on();
     if (handler) handler(handle, event);
   };
-  auto on_menu = [handle, handler = spec.on_menu_event](const std::string& item_id) {
+  auto on_menu = [handle, pass_token_on, handler = spec.on_menu_event](const std::string& item_id) {
+    pass_token_on();
     if (handler) handler(handle, item_id);
   };
-  auto item = StatusNotifierItem::create(spec, std::move(on_event), std::move(on_menu));
+  auto item =
+      StatusNotifierItem::create(spec, icon_theme_beside(executable_directory(), spec.icon.name),
+                                 std::move(on_event), std::move(on_menu));
   if (!item) return item.error();
   *item_slot = item->get();
   runtime.keep_tray(std::shared_ptr<StatusNotifierItem>(std::move(*item)));

@@ -10,9 +10,8 @@ namespace veq::gtk {
 
 class GtkRuntime;
 
-// The windowing half of the backend: GTK and the web engine. It lives in a module of its own
-// that only the first copy loads, so a copy that merely hands over to a running one never
-// loads the toolkit or touches the display.
+// The windowing half of the backend: GTK and the web engine. The rest of the backend is GIO
+// alone and is tested without a display.
 class UiModule {
  public:
   virtual ~UiModule() = default;
@@ -21,10 +20,7 @@ class UiModule {
                                                                const shell::WindowEntry& entry) = 0;
 };
 
-// Loads the module from the program's own folder.
-shell::Expected<std::unique_ptr<UiModule>> load_ui_module();
+// Defined in ui/.
+std::unique_ptr<UiModule> make_ui_module();
 
 }  // namespace veq::gtk
-
-// The module's one entry point.
-extern "C" veq::gtk::UiModule* veq_create_ui_module();

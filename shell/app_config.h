@@ -86,6 +86,14 @@ struct RgbaImage {
   std::uint32_t width = 0, height = 0;
 };
 
+// The application's icon: the name it is installed under in the desktop's icon theme, and the
+// same picture as raw pixels at a few small sizes, smallest first, for whoever cannot look the
+// name up.
+struct AppIcon {
+  std::string name;
+  std::vector<RgbaImage> images;
+};
+
 struct BuildInputs {
   std::string frontend_dist;
   std::vector<std::string> icons;
@@ -104,7 +112,7 @@ struct AppConfig {
   PermissionTable permissions;  // resolved from security.capabilities
   bool global_script_api = true;
   std::map<std::string, DeepLinkSettings> deep_link;  // keyed by the service's name
-  std::optional<RgbaImage> default_window_icon;
+  std::optional<AppIcon> default_window_icon;
   const AssetSet* assets = nullptr;
   BuildInputs build;
 };

@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "shell/app_config.h"
@@ -57,12 +56,6 @@ class Builder {
     commands_ = std::move(commands);
     return *this;
   }
-
-  // With a single-instance service registered: when a copy of the application `identifier` is
-  // running, hands it this copy's argument list and working directory and ends the process with
-  // the status it answers. Returns when there is none to take it, having changed nothing; the
-  // building of the application then decides for good. Defined by the backend.
-  void hand_over_to_running_copy(std::string_view identifier) const;
 
   // Builds the application with this configuration and runs its event loop on the calling
   // thread. Returns only on a failure to build or run it; an orderly end exits the process.

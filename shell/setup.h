@@ -85,8 +85,9 @@ class WindowBuilder {
   // Asked for every navigation of the web view, its frames' included, whose target is no
   // hand-off page; a target that does not parse as a URL is never loaded.
   virtual void on_navigation(NavigationHook hook) = 0;
-  // A page that the web view never loads, in any frame: a navigation of the window's own main
-  // frame to it, with any query or fragment, goes to the hook instead; a frame's goes nowhere.
+  // A page that the web view never loads, in any frame, under any spelling that names it
+  // (is_hand_off_target): a navigation of the window's own main frame to it, with any query or
+  // fragment, goes to the hook instead; a frame's goes nowhere.
   virtual void hand_off(url::Url page, HandOffHook hook) = 0;
   virtual void on_new_window(NewWindowHook hook) = 0;
   virtual void on_page_shown(PageShownHook hook) = 0;

@@ -30,7 +30,7 @@ struct TrayEvent {
 // Everything the status-bar icon is made of; handlers run on the main thread.
 struct TraySpec {
   std::string id;
-  RgbaImage icon;  // borrowed: its pixels stay valid while the tray icon exists
+  AppIcon icon;  // its pixels borrowed: they stay valid while the tray icon exists
   bool icon_as_template = false;
   std::string tooltip;
   std::optional<std::string> title;

@@ -1,27 +1,26 @@
 #include "url/idna.h"
 
+#include <unicode/uidna.h>
+
 #include <climits>
 #include <cstdint>
 #include <memory>
 
-#include "url/icu_idna.h"
 #include "url/uts46_updates.h"
 
 namespace veq::url::detail {
 namespace {
 
 struct UidnaCloser {
-  void operator()(UIDNA* idna) const { icu_idna()->close(idna); }
+  void operator()(UIDNA* idna) const { uidna_close(idna); }
 };
 using UidnaPtr = std::unique_ptr<UIDNA, UidnaCloser>;
 
 // The UTS #46 object is immutable once opened, so one instance serves every thread.
 const UIDNA* uts46() {
   static const UidnaPtr instance = []() -> UidnaPtr {
-    const IcuIdna* icu = icu_idna();
-    if (!icu) return nullptr;
     UErrorCode status = U_ZERO_ERROR;
-    UidnaPtr idna(icu->open_uts46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ |
+    UidnaPtr idna(uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ |
                                       UIDNA_NONTRANSITIONAL_TO_ASCII |
                                       UIDNA_NONTRANSITIONAL_TO_UNICODE,
                                   &status));
@@ -48,9 +47,8 @@ bool to_ascii(std::string& out, std::string_view domain) {
     out.resize(start + capacity);
     UErrorCode status = U_ZERO_ERROR;
     UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-    const int32_t written =
-        icu_idna()->name_to_ascii_utf8(idna, domain.data(), length, out.data() + start,
-                                       static_cast<int32_t>(capacity), &info, &status);
+    const int32_t written = uidna_nameToASCII_UTF8(idna, domain.data(), length, out.data() + start,
+                                                   static_cast<int32_t>(capacity), &info, &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
       capacity = static_cast<std::size_t>(written);
       continue;

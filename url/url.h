@@ -66,6 +66,13 @@ class Url {
   detail::Components parts_;
 };
 
+// The path as a server that follows RFC 3986 reads it: escapes of unreserved characters (ASCII
+// letters, digits, "-", ".", "_", "~") decoded, as the engine's network stack does before it
+// sends a request; the other escapes in upper-case hex; "." and ".." segments resolved. Decoding
+// can form another escape ("%%36%31" goes out as "%61") or a dot segment, so the reading is
+// repeated until nothing changes. An opaque path comes back as it is.
+std::string normalized_path(const Url& address);
+
 using NameValueList = std::vector<std::pair<std::string, std::string>>;
 
 // application/x-www-form-urlencoded, per the same Standard.

@@ -5,10 +5,14 @@
 
 namespace veq::desktop_assets {
 
-inline constexpr std::uint32_t kAppIconSize = 1024;
+// The application icon at one small size: side x side raw RGBA pixels, rows top to bottom.
+struct AppIconPixels {
+  std::uint32_t side = 0;
+  std::span<const std::uint8_t> rgba;
+};
 
-// The application icon as kAppIconSize x kAppIconSize raw RGBA pixels, rows top to bottom,
-// converted from icon.png when the program is built, so nothing is decoded at run time.
-std::span<const std::uint8_t> app_icon_rgba();
+// The icon at the sizes a status bar draws, smallest first, converted from icon.png when the
+// program is built, so nothing is decoded at run time.
+std::span<const AppIconPixels> app_icon_pixels();
 
 }  // namespace veq::desktop_assets

@@ -1,4 +1,5 @@
-# Installation of the program with its desktop integration, and the Debian package built from it.
+# Installation of the program with its desktop integration. The Debian package is made from this
+# installation by debian/rules.
 #
 # The program loads its modules from the directory of its own executable, so they all live in
 # one private directory and the command on PATH is a relative symlink to the program.
@@ -12,10 +13,10 @@ set(_desktop_src ${CMAKE_CURRENT_LIST_DIR})
 
 # -- program, modules, command -----------------------------------------------------------------
 
-# The window half (GTK and the web engine) and the web-process bridge are modules the program
-# loads from beside itself; the bridge in a folder of its own, all of which the engine loads.
+# The application module and the web-process bridge are modules the program loads from beside
+# itself; the bridge in a folder of its own, all of which the engine loads.
 install(TARGETS veq-meet RUNTIME DESTINATION ${VEQ_PRIVATE_DIR})
-install(TARGETS veq-meet-ui LIBRARY DESTINATION ${VEQ_PRIVATE_DIR})
+install(TARGETS veq-meet-app LIBRARY DESTINATION ${VEQ_PRIVATE_DIR})
 install(TARGETS veq-meet-bridge LIBRARY DESTINATION ${VEQ_PRIVATE_DIR}/web-extensions)
 
 # The link's target is worked out from the full paths, so it holds for any prefix and for
@@ -29,28 +30,38 @@ install(FILES ${_command_link} DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # -- desktop entry, D-Bus activation, metadata -------------------------------------------------
 
-install(FILES ${_desktop_src}/${VEQ_APP_ID}.desktop.in
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
-        RENAME ${VEQ_APP_ID}.desktop)
 install(FILES ${_desktop_src}/${VEQ_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The service file names the command by its absolute path. The prefix is only final at install
-# time (`cmake --install --prefix`, or the package's /usr under CPack), so the file is written
-# then, from the same template the build tree uses.
+# The service file and the desktop entry name the command by its absolute path (GIO passes over
+# an entry whose command it cannot find, and the prefix's bin folder need not be on PATH). The
+# prefix is only final at install time (`cmake --install --prefix`, /usr for the package), so
+# the files are written then, from the same templates the build tree uses.
 install(CODE "
   if(IS_ABSOLUTE \"${CMAKE_INSTALL_BINDIR}\")
     set(VEQ_DBUS_EXEC \"${CMAKE_INSTALL_BINDIR}/veq-meet\")
   else()
     set(VEQ_DBUS_EXEC \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/veq-meet\")
   endif()
-  # One staging file per destination, so that installs running side by side do not collide.
+  set(VEQ_DESKTOP_EXEC \"\${VEQ_DBUS_EXEC}\")
+  # One staging folder per destination, so that installs running side by side do not collide.
   string(MD5 _destination \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
-  set(_staged \"${PROJECT_BINARY_DIR}/packaging/install/\${_destination}/${VEQ_APP_ID}.service\")
-  configure_file(\"${_desktop_src}/${VEQ_APP_ID}.service.in\" \"\${_staged}\" @ONLY)
+  set(_staged \"${PROJECT_BINARY_DIR}/packaging/install/\${_destination}\")
+  configure_file(\"${_desktop_src}/${VEQ_APP_ID}.service.in\"
+                 \"\${_staged}/${VEQ_APP_ID}.service\" @ONLY)
+  configure_file(\"${_desktop_src}/${VEQ_APP_ID}.desktop.in\"
+                 \"\${_staged}/${VEQ_APP_ID}.desktop\" @ONLY)
   file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/dbus-1/services\"
-       TYPE FILE FILES \"\${_staged}\")
+       TYPE FILE FILES \"\${_staged}/${VEQ_APP_ID}.service\")
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\"
+       TYPE FILE FILES \"\${_staged}/${VEQ_APP_ID}.desktop\")
 ")
+
+# -- manual pages ------------------------------------------------------------------------------
+
+# English where no other language is asked for, Uzbek for Uzbek locales.
+install(FILES ${_desktop_src}/man/veq-meet.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${_desktop_src}/man/uz/veq-meet.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/uz/man1)
 
 # -- icons ---------------------------------------------------------------------------------------
 
@@ -90,42 +101,6 @@ install(CODE "
     endif()
   endif()
 ")
-
-# -- Debian package ------------------------------------------------------------------------------
-
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME veq-meet)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "VEQ")
-set(CPACK_PACKAGE_CONTACT "VEQ Meet desktop team <desktop@veq.uz>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_HOMEPAGE_URL "https://meet.veq.uz")
-set(CPACK_STRIP_FILES ON)
-
-# The package installs under /usr. Installing through DESTDIR lets the install script see that
-# prefix, which the D-Bus service file needs to name the command.
-set(CPACK_SET_DESTDIR ON)
-set(CPACK_INSTALL_PREFIX /usr)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
-set(CPACK_DEBIAN_PACKAGE_SECTION net)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# CPack puts the summary above this as the description's first line.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "A small native program for the VEQ Meet video-meeting service: one window
-that starts on a launcher page and shows the service's own pages, a status-bar
-icon, and veqmeet: links that reach the one running copy.")
-# Libraries come from dpkg-shlibdeps. Beyond them: the desktop entry starts the program through
-# gapplication, activation and the single running copy need a session bus, and links to other
-# sites go to the default browser through xdg-open.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libglib2.0-bin, default-dbus-session-bus | dbus-session-bus, xdg-utils")
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-
-include(CPack)
 
 if(EXISTS ${PROJECT_SOURCE_DIR}/tests/packaging/CMakeLists.txt)
   add_subdirectory(${PROJECT_SOURCE_DIR}/tests/packaging ${PROJECT_BINARY_DIR}/tests/packaging)

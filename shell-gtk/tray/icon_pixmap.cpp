@@ -3,9 +3,6 @@
 #include <cstddef>
 #include <limits>
 #include <string>
-#include <utility>
-
-#include "shell-gtk/glib_ptr.h"
 
 namespace veq::gtk {
 
@@ -37,18 +34,19 @@ shell::Expected<std::vector<std::uint8_t>> argb32_pixels(const shell::RgbaImage&
   return argb;
 }
 
-GVariant* icon_pixmaps(const shell::RgbaImage& image) {
-  auto argb = argb32_pixels(image);
-  if (!argb) return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0);
-  // The value takes the converted pixels over rather than copying them once more.
-  auto* owned = new std::vector<std::uint8_t>(std::move(*argb));
-  const GBytesPtr bytes(g_bytes_new_with_free_func(
-      owned->data(), owned->size(),
-      [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, owned));
-  GVariant* pixels = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, bytes.get(), TRUE);
-  GVariant* entry = g_variant_new("(ii@ay)", static_cast<gint32>(image.width),
-                                  static_cast<gint32>(image.height), pixels);
-  return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), &entry, 1);
+GVariant* icon_pixmaps(const shell::AppIcon& icon) {
+  GVariantBuilder pixmaps;
+  g_variant_builder_init(&pixmaps, G_VARIANT_TYPE("a(iiay)"));
+  for (const auto& image : icon.images) {
+    if (image.width > kMaxPixmapSide || image.height > kMaxPixmapSide) continue;
+    auto argb = argb32_pixels(image);
+    if (!argb) continue;
+    GVariant* pixels =
+        g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, argb->data(), argb->size(), 1);
+    g_variant_builder_add(&pixmaps, "(ii@ay)", static_cast<gint32>(image.width),
+                          static_cast<gint32>(image.height), pixels);
+  }
+  return g_variant_builder_end(&pixmaps);
 }
 
 }  // namespace veq::gtk

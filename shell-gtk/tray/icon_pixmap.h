@@ -17,9 +17,12 @@ shell::Expected<std::vector<std::uint8_t>> argb32_pixels(const shell::RgbaImage&
 // Whether the image can be carried at all: a size the protocol can name, every pixel present.
 shell::Status check_pixmap_image(const shell::RgbaImage& image);
 
-// The item's IconPixmap value (a(iiay), floating) for an image that passed the check: the one
-// pixmap, at the image's own size. Made when a status bar asks and dropped once sent, so the
-// icon's megabytes are not kept converted while nobody looks.
-GVariant* icon_pixmaps(const shell::RgbaImage& image);
+// The largest side of a pixmap that goes to a status bar. Panels draw their icons at 16 to
+// 48 pixels; a host that wants more looks the icon up by its name.
+inline constexpr std::uint32_t kMaxPixmapSide = 64;
+
+// The item's IconPixmap value (a(iiay), floating) for an icon whose images passed the check:
+// each image of at most kMaxPixmapSide a side, in the icon's order; larger ones are left out.
+GVariant* icon_pixmaps(const shell::AppIcon& icon);
 
 }  // namespace veq::gtk

@@ -15,6 +15,7 @@ const char* item_introspection_xml() {
     <property name="Status" type="s" access="read"/>
     <property name="WindowId" type="i" access="read"/>
     <property name="IconName" type="s" access="read"/>
+    <property name="IconThemePath" type="s" access="read"/>
     <property name="IconPixmap" type="a(iiay)" access="read"/>
     <property name="OverlayIconName" type="s" access="read"/>
     <property name="OverlayIconPixmap" type="a(iiay)" access="read"/>
@@ -40,17 +41,24 @@ GVariant* no_pixmaps() { return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nu
 }  // namespace
 
 shell::Expected<ItemProperties> item_properties(const shell::TraySpec& spec,
-                                                const std::string& menu_path) {
+                                                const std::string& menu_path,
+                                                const std::optional<std::string>& icon_theme_path) {
   // The status bar has neither a text beside the icon nor a way to recolour it; SNI's Title is
   // the item's name, which panels show in lists of items, so it carries the tooltip text.
   if (spec.title) return shell::Error{"the status bar shows no title next to the icon"};
   if (spec.icon_as_template) return shell::Error{"the status bar cannot recolour a template icon"};
-  for (const std::string* text : {&spec.id, &spec.tooltip}) {
+  for (const std::string* text : {&spec.id, &spec.tooltip, &spec.icon.name}) {
     if (!g_utf8_validate(text->data(), static_cast<gssize>(text->size()), nullptr)) {
-      return shell::Error{"the tray's id and tooltip must be UTF-8 text"};
+      return shell::Error{"the tray's id, tooltip and icon name must be UTF-8 text"};
     }
   }
-  if (auto checked = check_pixmap_image(spec.icon); !checked) return checked.error();
+  for (const auto& image : spec.icon.images) {
+    if (auto checked = check_pixmap_image(image); !checked) return checked.error();
+  }
+  const GVariantPtr pixmaps(g_variant_ref_sink(icon_pixmaps(spec.icon)));
+  if (spec.icon.name.empty() && g_variant_n_children(pixmaps.get()) == 0) {
+    return shell::Error{"the tray icon has neither a name nor a picture small enough to send"};
+  }
 
   ItemProperties properties;
   auto put = [&properties](const char* name, GVariant* value) {
@@ -61,7 +69,10 @@ shell::Expected<ItemProperties> item_properties(const shell::TraySpec& spec,
   put("Title", g_variant_new_string(spec.tooltip.c_str()));
   put("Status", g_variant_new_string("Active"));
   put("WindowId", g_variant_new_int32(0));
-  put("IconName", g_variant_new_string(""));
+  put("IconName", g_variant_new_string(spec.icon.name.c_str()));
+  // Where the icon is installed when the desktop does not know the place, as in a build tree.
+  if (icon_theme_path) put("IconThemePath", g_variant_new_string(icon_theme_path->c_str()));
+  put("IconPixmap", pixmaps.get());
   put("OverlayIconName", g_variant_new_string(""));
   put("OverlayIconPixmap", no_pixmaps());
   put("AttentionIconName", g_variant_new_string(""));

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "shell-gtk/glib_ptr.h"
-#include "shell-gtk/tray/icon_pixmap.h"
 #include "shell-gtk/tray/item_properties.h"
 #include "shell-gtk/tray/node_info_ptr.h"
 #include "shell-gtk/tray/tray_menu.h"
@@ -61,7 +60,6 @@ std::optional<shell::TrayEvent> event_for(std::string_view method) {
 
 struct StatusNotifierItem::Exports {
   ItemProperties properties;
-  shell::RgbaImage icon;  // the tray's borrowed pixels, which outlive the item
   EventHandler on_event;
   std::optional<std::string> activation_token;
 
@@ -123,7 +121,6 @@ struct StatusNotifierItem::Exports {
   static GVariant* on_get_property(GDBusConnection*, const gchar*, const gchar*, const gchar*,
                                    const gchar* property, GError** error, gpointer self) {
     auto* exports = static_cast<Exports*>(self);
-    if (g_strcmp0(property, "IconPixmap") == 0) return icon_pixmaps(exports->icon);
     const auto& properties = exports->properties;
     const auto found = properties.find(std::string_view(property));
     if (found == properties.end()) {
@@ -176,8 +173,9 @@ StatusNotifierItem::StatusNotifierItem(std::unique_ptr<Exports> exports)
 StatusNotifierItem::~StatusNotifierItem() = default;
 
 shell::Expected<std::unique_ptr<StatusNotifierItem>> StatusNotifierItem::create(
-    const shell::TraySpec& spec, EventHandler on_event, MenuHandler on_menu) {
-  auto properties = item_properties(spec, kMenuObjectPath);
+    const shell::TraySpec& spec, const std::optional<std::string>& icon_theme_path,
+    EventHandler on_event, MenuHandler on_menu) {
+  auto properties = item_properties(spec, kMenuObjectPath, icon_theme_path);
   if (!properties) return properties.error();
   auto menu = TrayMenu::create(spec.menu, kMenuObjectPath, std::move(on_menu));
   if (!menu) return menu.error();
@@ -188,7 +186,6 @@ shell::Expected<std::unique_ptr<StatusNotifierItem>> StatusNotifierItem::create(
   // Filled step by step; a failure part of the way takes back what was done so far.
   auto exports = std::make_unique<Exports>();
   exports->properties = std::move(*properties);
-  exports->icon = spec.icon;
   exports->on_event = std::move(on_event);
   exports->menu = std::move(*menu);
   exports->bus.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error.out()));

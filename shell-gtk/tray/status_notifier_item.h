@@ -22,12 +22,13 @@ class StatusNotifierItem {
 
   // Exports the item and its menu on the process's session-bus connection (the one that
   // g_bus_get and GApplication share; the menu library knows no other) and registers with the
-  // watcher, again whenever a watcher appears later. Fails with a readable reason when the tray
+  // watcher, again whenever a watcher appears later. The icon goes by its name, looked up also
+  // in `icon_theme_path` when there is one. Fails with a readable reason when the tray
   // description asks for what the status bar cannot show, when there is no session bus or no
   // watcher, or when the bus refuses the exports.
-  static shell::Expected<std::unique_ptr<StatusNotifierItem>> create(const shell::TraySpec& spec,
-                                                                     EventHandler on_event,
-                                                                     MenuHandler on_menu);
+  static shell::Expected<std::unique_ptr<StatusNotifierItem>> create(
+      const shell::TraySpec& spec, const std::optional<std::string>& icon_theme_path,
+      EventHandler on_event, MenuHandler on_menu);
   // Unexports everything and gives the bus name back.
   ~StatusNotifierItem();
   StatusNotifierItem(const StatusNotifierItem&) = delete;

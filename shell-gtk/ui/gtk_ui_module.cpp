@@ -1,4 +1,4 @@
-// Entry of the window module: GTK 3 and WebKitGTK, loaded by the first copy only.
+// The windowing half of the backend: GTK 3 and WebKitGTK.
 #include <gtk/gtk.h>
 
 #include <string>
@@ -53,8 +53,6 @@ class GtkUiModule : public UiModule {
 
 }  // namespace
 
-}  // namespace veq::gtk
+std::unique_ptr<UiModule> make_ui_module() { return std::make_unique<GtkUiModule>(); }
 
-extern "C" __attribute__((visibility("default"))) veq::gtk::UiModule* veq_create_ui_module() {
-  return new veq::gtk::GtkUiModule();
-}
+}  // namespace veq::gtk

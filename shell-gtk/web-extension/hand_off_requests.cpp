@@ -7,15 +7,17 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "shell/hand_off_pages.h"
+#include "url/url.h"
 
 namespace veq::web_process {
 namespace {
 
 struct HandOffPages {
   std::string stopped_prefix;
-  std::vector<std::string> addresses;
+  std::vector<url::Url> addresses;
 };
 
 HandOffPages& hand_off_pages() {
@@ -23,12 +25,14 @@ HandOffPages& hand_off_pages() {
   return pages;
 }
 
-// The engine serialises request addresses as the application's parser does, so a hand-off
-// page with any query or fragment is its address followed by "?" or "#".
-bool is_hand_off_address(std::string_view address) {
-  const auto bare = address.substr(0, address.find_first_of("?#"));
+// Read with the application's own rule, so every spelling that it hands off is stopped here.
+// An address the rule cannot read (longer than the parser takes) might name a hand-off page,
+// so it is stopped too.
+bool is_hand_off_address(const char* address) {
+  const auto request = url::Url::parse(address);
+  if (!request) return !hand_off_pages().addresses.empty();
   for (const auto& page : hand_off_pages().addresses) {
-    if (bare == page) return true;
+    if (shell::is_hand_off_target(page, *request)) return true;
   }
   return false;
 }
@@ -54,7 +58,8 @@ void set_hand_off_pages(const GVariant* data) {
   hand_off_pages().stopped_prefix = prefix;
   const char* address = nullptr;
   while (g_variant_iter_next(addresses.get(), "&s", &address)) {
-    hand_off_pages().addresses.emplace_back(address);
+    if (auto page = url::Url::parse(address))
+      hand_off_pages().addresses.push_back(*std::move(page));
   }
 }
 

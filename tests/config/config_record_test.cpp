@@ -62,12 +62,21 @@ TEST(ConfigRecord, DeepLinksTheOneScheme) {
             std::vector<std::string>{"veqmeet"});
 }
 
-TEST(ConfigRecord, DefaultIconIsRawRgbaOfFullSize) {
+TEST(ConfigRecord, DefaultIconIsNamedAsInstalledWithSmallRawImages) {
   ASSERT_TRUE(record().default_window_icon);
   const auto& icon = *record().default_window_icon;
-  EXPECT_EQ(icon.width, 1024u);
-  EXPECT_EQ(icon.height, 1024u);
-  EXPECT_EQ(icon.pixels.size(), 4u * 1024 * 1024);
+  EXPECT_EQ(icon.name, "uz.veq.MeetDesktop");
+  // The sizes a status bar draws, smallest first, with every pixel there: a few KiB in all.
+  std::vector<std::uint32_t> sides;
+  std::size_t bytes = 0;
+  for (const auto& image : icon.images) {
+    EXPECT_EQ(image.width, image.height);
+    EXPECT_EQ(image.pixels.size(), std::size_t{image.width} * image.height * 4);
+    sides.push_back(image.width);
+    bytes += image.pixels.size();
+  }
+  EXPECT_EQ(sides, (std::vector<std::uint32_t>{16, 22, 24, 32}));
+  EXPECT_LT(bytes, 16u * 1024);
 }
 
 TEST(ConfigRecord, CarriesTheAssetSetAndItsPermissions) {

@@ -50,6 +50,21 @@ class CopiesTest(DesktopTestCase):
                    "the window to become the active one")
         self.assertNotIn("_NET_WM_STATE_HIDDEN", window.state())
 
+    def test_a_startup_id_that_is_no_utf8_is_dropped_quietly(self):
+        first, window = self.start_first()
+        window.minimize()
+        window.wait_unmapped()
+
+        # Bytes that are no UTF-8 (subprocess writes the lone surrogates back as \xff\xfe).
+        env = dict(self.desktop.env, DESKTOP_STARTUP_ID="veq-e2e-launch-\udcff\udcfe")
+        second = self.desktop.start_program(env=env, name="second")
+        self.assertEqual(second.wait_exit(), 0, second.stderr())
+        # The hand-over itself still happens: the window comes back.
+        window.wait_viewable()
+        for name, program in (("second", second), ("first", first)):
+            with self.subTest(copy=name):
+                self.assertNotIn("CRITICAL", program.stderr())
+
     def test_a_second_start_never_connects_to_the_x_server(self):
         display = re.fullmatch(r":(\d+)(\.\d+)?", self.desktop.env["DISPLAY"]).group(1)
         # As strace quotes it: "/tmp/.X11-unix/X1", or @"/tmp/.X11-unix/X1" for the abstract one.

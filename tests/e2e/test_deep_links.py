@@ -94,6 +94,17 @@ class DeepLinkTest(DesktopTestCase):
         self.assertEqual(_navigations(self.service.entries()[mark:]), [])
         self.assertTrue(program.running())
 
+    def test_a_room_spelled_with_escapes_counts_as_a_meeting(self):
+        program, window = self.start_on_launcher()
+        # The service gets /meeting/first-room for it.
+        roads.open_service_page(window, self.service, "/%6Deeting/first-room")
+        mark = self.service.mark()
+        window.minimize()
+        roads.open_link(self.desktop, "veqmeet://meeting/second-room")
+        window.wait_viewable()
+        self.assertEqual(self.desktop.active_window(), window.id)
+        self.assertEqual(_navigations(self.service.entries()[mark:]), [])
+
     def test_sign_in_hand_off_finishes_on_the_connect_page(self):
         self.start_on_launcher()
         roads.open_link(self.desktop, "veqmeet://signin")

@@ -100,6 +100,20 @@ class MediaNoticeTest(DesktopTestCase):
         shown = notices.wait_notice(self.desktop, program.pid)
         self.assertEqual((shown.texts, [b.name for b in shown.buttons]), ([TEXT], [ACTION, CLOSE]))
 
+    def test_a_room_spelled_with_escapes_shows_the_notice(self):
+        # The service gets /meeting/abc-defg-hij for it: a room, reached from a page without
+        # a notice.
+        program, window = self.start_on_launcher()
+        self.service.page_scripts["/meeting/road-in"] = "location.replace('/dashboard');"
+        self.service.page_scripts["/dashboard"] = "location.replace('/%6Deeting/abc-defg-hij');"
+        roads.join_from_launcher(window, "road-in")
+        self.service.wait_report(event="load", href=f"{MEET}/%6Deeting/abc-defg-hij")
+        notices.wait_notice(self.desktop, program.pid)
+        window.click(window.geometry().width // 2, window.geometry().height // 2)
+        notices.tab_to_button(self.desktop, window, program.pid, ACTION)
+        window.x11.key("space")
+        self.desktop.wait_browser_url(f"{MEET}/meeting/abc-defg-hij?join=1")
+
     def test_a_page_that_defines_its_own_peer_connection_still_gets_the_notice(self):
         # Joined from the launcher, and as the first page of a program started by a link, when
         # the engine may not have been asked yet.

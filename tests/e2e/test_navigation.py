@@ -93,6 +93,31 @@ addEventListener('load', function () {
         self.assertEqual(self.desktop.browser_urls(), [AUTHORIZE])
         self.assertEqual(self.service.requests(path="/desktop/authorize"), [])
 
+    def test_the_authorization_page_spelled_with_escapes_is_handed_off_like_the_page(self):
+        # The engine sends each of these to the service as /desktop/authorize.
+        spellings = [f"{MEET}/desktop/%61uthorize?state=s2#frag",
+                     f"{MEET}/%64esktop/authoriz%65?state=s3"]
+        # Frames of each spelling first, then the page itself to each, over a second apart
+        # (the browser is opened at most once a second).
+        self.service.page_scripts["/auth-spellings"] = """
+var spellings = %s;
+spellings.forEach(function (address) {
+  var frame = document.createElement('iframe');
+  frame.src = address.replace('?', '?frame=1&');
+  document.body.appendChild(frame);
+});
+addEventListener('load', function () {
+  veqReport({event: 'frames-settled'});
+  location.href = spellings[0];
+  setTimeout(function () { location.href = spellings[1]; }, 1500);
+});
+""" % json.dumps(spellings)
+        roads.open_service_page(self.window, self.service, "/auth-spellings")
+        self.service.wait_report(event="frames-settled")
+        self.desktop.wait_browser_url(spellings[1])
+        self.assertEqual(self.desktop.browser_urls(), spellings)
+        self.assertEqual(self.service.requests(path="/desktop/authorize"), [])
+
     def test_a_page_navigating_to_the_authorization_page_in_a_loop_opens_the_browser_once_a_second(self):
         self.service.page_scripts["/auth-loop"] = """
 var start = Date.now(), n = 0;

@@ -4,6 +4,7 @@ import unittest
 from harness import DesktopTestCase, TrayTestCase, config, roads, wait_until
 
 SHOW, QUIT = "Ko\u02bbrsatish", "Chiqish"
+APP_ID = "uz.veq.MeetDesktop"
 
 
 class TrayTest(TrayTestCase):
@@ -15,6 +16,21 @@ class TrayTest(TrayTestCase):
                 for e in self.item.menu() if e.get("type") != "separator"]
         self.assertEqual(menu, [(SHOW, True, True), (QUIT, True, True)])
         self.assertNotIn("tray unavailable", self.program.stderr())
+
+    def test_the_icon_goes_by_its_installed_name_with_small_pixmaps_beside(self):
+        properties = self.item.properties()
+        self.assertEqual(properties["IconName"], APP_ID)
+        # Run from the build tree, whose icons no desktop knows of: their folder is named.
+        icons = config.SHARE / "icons"
+        self.assertEqual(properties["IconThemePath"], str(icons))
+        self.assertTrue((icons / "hicolor" / "32x32" / "apps" / f"{APP_ID}.png").is_file())
+        # For hosts that cannot look a name up: the picture at the sizes panels draw, a few KiB.
+        pixmaps = properties["IconPixmap"]
+        self.assertTrue(pixmaps)
+        for width, height, pixels in pixmaps:
+            self.assertLessEqual(max(width, height), 64)
+            self.assertEqual(len(pixels), width * height * 4)
+        self.assertLess(sum(len(pixels) for _, _, pixels in pixmaps), 16 * 1024)
 
     def test_closing_on_the_launcher_hides_and_a_click_on_the_icon_shows_it_again(self):
         self.hide_by_closing()

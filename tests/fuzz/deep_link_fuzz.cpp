@@ -25,8 +25,8 @@ using Op = FakeWindow::Operation;
 
 [[noreturn]] void fail(const char* what, std::string_view link, std::string_view current,
                        std::string_view detail) {
-  std::fprintf(stderr, "%s\n  link:    \"%.*s\"\n  current: \"%.*s\"\n  detail:  \"%.*s\"\n",
-               what, static_cast<int>(link.size()), link.data(), static_cast<int>(current.size()),
+  std::fprintf(stderr, "%s\n  link:    \"%.*s\"\n  current: \"%.*s\"\n  detail:  \"%.*s\"\n", what,
+               static_cast<int>(link.size()), link.data(), static_cast<int>(current.size()),
                current.data(), static_cast<int>(detail.size()), detail.data());
   std::abort();
 }
@@ -89,9 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (operations.empty() || operations.front() != Op::navigate) return 0;
 
   // Navigations are recorded only when they could be posted; a refusing web view records none.
-  if (main->navigations().size() > 1) fail("more than one navigation", link_text, current_shown, "");
+  if (main->navigations().size() > 1)
+    fail("more than one navigation", link_text, current_shown, "");
   if (!current) fail("navigated without knowing the current address", link_text, current_shown, "");
-  if (current->path().starts_with("/meeting/")) {
+  if (veq::navigation::room_path_code(*current)) {
     fail("navigated away from a meeting", link_text, current_shown, "");
   }
   if (main->navigations().empty()) return 0;
@@ -103,8 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!path.starts_with("/meeting/") && path != "/desktop/connect" && path != "/desktop/finish") {
     fail("navigated to a page of another kind", link_text, current_shown, to.href());
   }
-  if (path == "/desktop/finish" && (!veq::navigation::is_allowed_meet_url(*current) ||
-                                    current->path() != "/desktop/connect")) {
+  if (path == "/desktop/finish" &&
+      (!veq::navigation::is_allowed_meet_url(*current) || current->path() != "/desktop/connect")) {
     fail("sign-in finished outside the connect page", link_text, current_shown, to.href());
   }
   return 0;

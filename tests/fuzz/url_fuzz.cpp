@@ -1,6 +1,7 @@
 // libFuzzer target for the URL parser. Arbitrary bytes are parsed alone and against a fixed
 // base; every record that comes out must serialise to an href that parses back to the very
-// same record, and the form-urlencoded parser and serialiser must round-trip.
+// same record, its normalised path must hold nothing left to read, and the form-urlencoded
+// parser and serialiser must round-trip.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +39,32 @@ std::string components(const Url& url) {
   return out;
 }
 
+int hex(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return c >= 'a' && c <= 'f' ? 16 : -1;  // lower case: 16, never a value of an upper-case one
+}
+
+// The normalised path holds no escape that reading it again would change: none of an
+// unreserved character, none in lower case.
+void check_normalized_path(std::string_view input, const Url& url) {
+  if (url.has_opaque_path()) return;
+  const std::string path = veq::url::normalized_path(url);
+  for (std::size_t i = 0; i + 2 < path.size(); ++i) {
+    if (path[i] != '%' || hex(path[i + 1]) < 0 || hex(path[i + 2]) < 0) continue;
+    const int high = hex(path[i + 1]), low = hex(path[i + 2]);
+    const char byte = static_cast<char>(high * 16 + low);
+    const bool unreserved = (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') ||
+                            (byte >= 'A' && byte <= 'Z') || byte == '-' || byte == '.' ||
+                            byte == '_' || byte == '~';
+    if (high == 16 || low == 16 || unreserved) {
+      mismatch("the normalised path keeps an escape it would read", input, url.href(), path);
+    }
+  }
+}
+
 void check_round_trip(std::string_view input, const Url& url) {
+  check_normalized_path(input, url);
   // The record's views must lie inside its own serialisation.
   const std::string& href = url.href();
   for (std::string_view part :

@@ -78,6 +78,10 @@ TEST_F(HandleDeepLink, MeetingLinksOpenTheRoomUnlessAMeetingIsShown) {
       {"veqmeet://meeting/abc-defg-hij", kInMeeting, std::nullopt, true},
       {"veqmeet://meeting/abc-defg-hij", kOrigin + "/meeting/", std::nullopt, true},
       {"veqmeet://meeting/abc-defg-hij", "https://elsewhere.example/meeting/x", std::nullopt, true},
+      // The room as the service reads its path.
+      {"veqmeet://meeting/abc-defg-hij", kOrigin + "/%6Deeting/x", std::nullopt, true},
+      {"veqmeet://signin/abc-defg-hij", kOrigin + "/%6deeting/", std::nullopt, true},
+      {"veqmeet://meeting/abc-defg-hij", kOrigin + "/meeting%2Fx", abc, true},
       {"veqmeet://meeting/ab", kInMeeting, std::nullopt, false},
   });
 }

@@ -32,6 +32,10 @@ TEST(RoomForBrowser, OnlyRoomsOfTheServiceOnAnEngineKnownToLackWebrtc) {
       {kOrigin + "/meeting/abc-defg-hij", browser_room},
       {kOrigin + "/meeting/abc-defg-hij/?x=1#top", browser_room},
       {kOrigin + "/meeting/123-456-789", kOrigin + "/meeting/123-456-789?join=1"},
+      // The room as the service reads its path.
+      {kOrigin + "/%6Deeting/abc-defg-hij", browser_room},
+      {kOrigin + "/x/../%6deeting/abc%2Ddefg-hij", browser_room},
+      {kOrigin + "/meeting%2Fabc-defg-hij", std::nullopt},
       {kLauncher, std::nullopt},
       {kLauncher + "meeting/abc-defg-hij", std::nullopt},
       {kOrigin + "/dashboard", std::nullopt},

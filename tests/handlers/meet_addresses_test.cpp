@@ -58,6 +58,9 @@ TEST(RoomUrl, BuildsRoomAddressesFromCodesAndLinks) {
       {kOrigin + "/meeting/123456789", room("123456789")},
       {"https://" + kHost + ":443/meeting/abc-defg-hij", abc},
       {"HTTPS://" + upper(kHost) + "/meeting/abc-defg-hij", abc},
+      // The path as the service reads it: escapes of letters, digits, "-" and "_" are those.
+      {kOrigin + "/%6Deeting/abc-defg-hij", abc},
+      {kOrigin + "/meeting/abc%2Ddefg", room("abc-defg")},
   };
   for (const auto& [input, expected] : cases) {
     SCOPED_TRACE(input);
@@ -94,7 +97,10 @@ TEST(RoomUrl, RejectsTextThatIsNoCodeAndNoRoomLinkOfTheService) {
       kOrigin + "/meeting/",
       kOrigin + "/meeting",
       kOrigin + "/Meeting/abc-defg-hij",
-      kOrigin + "/meeting/abc%2Ddefg",
+      kOrigin + "/meeting/abc%20defg",
+      kOrigin + "/meeting/abc%2Fdefg",
+      kOrigin + "/meeting%2Fabc-defg-hij",
+      kOrigin + "/%4Deeting/abc-defg-hij",
       kOrigin + "/dashboard",
       "http://" + kHost + "/meeting/abc-defg-hij",
       "https://" + kHost + ":8443/meeting/abc-defg-hij",

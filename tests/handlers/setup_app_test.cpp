@@ -33,7 +33,9 @@ class SetupApp : public ::testing::Test {
     entry.label = "main";
     entry.start_page = "";
     config.windows = {entry};
-    config.default_window_icon = shell::RgbaImage{.pixels = pixels, .width = 1, .height = 1};
+    config.default_window_icon =
+        shell::AppIcon{.name = "uz.veq.MeetDesktop",
+                       .images = {shell::RgbaImage{.pixels = pixels, .width = 1, .height = 1}}};
   }
 
   std::vector<std::string> main_navigations() {

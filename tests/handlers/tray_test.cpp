@@ -32,7 +32,8 @@ class Tray : public ::testing::Test {
   Tray() {
     runtime->state().emplace<TrayAvailable>();
     runtime->mutable_config().default_window_icon =
-        shell::RgbaImage{.pixels = pixels, .width = 2, .height = 1};
+        shell::AppIcon{.name = "uz.veq.MeetDesktop",
+                       .images = {shell::RgbaImage{.pixels = pixels, .width = 2, .height = 1}}};
   }
 
   bool tray_available() { return runtime->handle().state<TrayAvailable>().value.load(); }
@@ -52,10 +53,13 @@ TEST_F(Tray, CreatesTheIconWithItsMenuAndRecordsThatItExists) {
   ASSERT_EQ(setup.tray_requests().size(), 1u);
   const auto& spec = setup.tray_requests()[0];
   EXPECT_EQ(spec.id, "veq-meet-tray");
-  EXPECT_EQ(spec.icon.pixels.data(), pixels.data());
-  EXPECT_EQ(spec.icon.pixels.size(), pixels.size());
-  EXPECT_EQ(spec.icon.width, 2u);
-  EXPECT_EQ(spec.icon.height, 1u);
+  // The record's icon: its name, and its pixels borrowed, not copied.
+  EXPECT_EQ(spec.icon.name, "uz.veq.MeetDesktop");
+  ASSERT_EQ(spec.icon.images.size(), 1u);
+  EXPECT_EQ(spec.icon.images[0].pixels.data(), pixels.data());
+  EXPECT_EQ(spec.icon.images[0].pixels.size(), pixels.size());
+  EXPECT_EQ(spec.icon.images[0].width, 2u);
+  EXPECT_EQ(spec.icon.images[0].height, 1u);
   EXPECT_FALSE(spec.icon_as_template);
   EXPECT_EQ(spec.tooltip, "VEQ Meet");
   EXPECT_FALSE(spec.title.has_value());

@@ -2,15 +2,36 @@
 import configparser
 import pathlib
 import struct
+import subprocess
 import xml.etree.ElementTree as ET
 import zlib
 
 APP_ID = "uz.veq.MeetDesktop"
 COMMAND = "veq-meet"
 BRIDGE_MODULE = "web-extensions/libveq-meet-bridge.so"
-UI_MODULE = "libveq-meet-ui.so"
+APP_MODULE = "libveq-meet-app.so"
 SCHEME = "veqmeet"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
+# Relative to the manual folder: English where no other language is asked for, and Uzbek.
+MAN_PAGES = (f"man1/{COMMAND}.1", f"uz/man1/{COMMAND}.1")
+
+
+def hardening_failures(binaries):
+    """hardening-check's report of each binary that fails it, by name: the stack protector,
+    fortified functions, read-only relocations bound at load, stack-clash and control-flow
+    protection.
+
+    The bridge copies memory only through the C++ library's inline string code, whose sizes are
+    never known when it is compiled: fortification, which it is built with, finds no call to
+    protect there, which the tool takes for missing. It is checked for everything else."""
+    failures = {}
+    for binary in binaries:
+        relaxed = ["--nofortify"] if str(binary).endswith(BRIDGE_MODULE) else []
+        done = subprocess.run(["hardening-check", *relaxed, str(binary)], capture_output=True,
+                              text=True, timeout=300)
+        if done.returncode != 0:
+            failures[pathlib.Path(binary).name] = done.stdout + done.stderr
+    return failures
 
 
 def modules_beside(program):
@@ -30,6 +51,7 @@ def expected_paths(bindir, libdir, datadir, modules):
              f"{datadir}/metainfo/{APP_ID}.metainfo.xml"}
     paths |= {f"{private}/{m}" for m in modules}
     paths |= {f"{datadir}/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES}
+    paths |= {f"{datadir}/man/{page}" for page in MAN_PAGES}
     return paths
 
 

@@ -9,7 +9,7 @@ import tempfile
 import unittest
 
 import layout
-from layout import APP_ID, BRIDGE_MODULE, COMMAND, ICON_SIZES, SCHEME, UI_MODULE
+from layout import APP_ID, APP_MODULE, BRIDGE_MODULE, COMMAND, ICON_SIZES, SCHEME
 
 ENV = os.environ
 BUILD = pathlib.Path(ENV["VEQ_PKG_BUILD_DIR"])
@@ -36,13 +36,14 @@ class InstallTreeTest(unittest.TestCase):
         return pathlib.Path(scratch.name + prefix)
 
     def test_layout_and_command_for_each_prefix(self):
-        # The service file's Exec line is written at install time, so it must follow the prefix
-        # given to `cmake --install`, not the one the build was configured with.
+        # The Exec lines of the service file and the desktop entry are written at install time,
+        # so they must follow the prefix given to `cmake --install`, not the one the build was
+        # configured with.
         for prefix in ("/usr", "/opt/veq-meet", "/usr/local"):
             with self.subTest(prefix=prefix):
                 root = self.install(prefix)
                 modules = layout.modules_beside(BUILD / COMMAND)
-                self.assertTrue({BRIDGE_MODULE, UI_MODULE} <= set(modules), modules)
+                self.assertTrue({BRIDGE_MODULE, APP_MODULE} <= set(modules), modules)
                 self.assertEqual(layout.files_under(root),
                                  layout.expected_paths(BINDIR, LIBDIR, DATADIR, modules))
 
@@ -63,6 +64,11 @@ class InstallTreeTest(unittest.TestCase):
                     "Name": APP_ID,
                     "Exec": f"{prefix}/{BINDIR}/{COMMAND} --gapplication-service",
                 })
+                # A launcher without D-Bus activation starts the command itself, and a running
+                # copy takes the links over from it.
+                entry = root / DATADIR / "applications" / f"{APP_ID}.desktop"
+                self.assertEqual(shlex.split(layout.read_ini(entry, "Desktop Entry")["Exec"]),
+                                 [f"{prefix}/{BINDIR}/{COMMAND}", "%U"])
 
     def test_desktop_entry_matches_service_icons_and_metadata(self):
         root = self.install("/usr")
@@ -77,7 +83,6 @@ class InstallTreeTest(unittest.TestCase):
         # D-Bus activation finds the program by the entry's file name, which must be the bus
         # name the service file offers and the program claims.
         self.assertEqual(entry.get("DBusActivatable"), "true")
-        self.assertEqual(shlex.split(entry["Exec"]), ["gapplication", "launch", APP_ID, "%U"])
         self.assertIn(f"x-scheme-handler/{SCHEME}", entry["MimeType"].split(";"))
         self.assertEqual(entry["Icon"], APP_ID)
 
@@ -91,6 +96,8 @@ class InstallTreeTest(unittest.TestCase):
                 self.assertLessEqual(rows[0][3], 16, "the corner pixel is not transparent")
                 self.assertEqual(rows[size // 2][(size // 2) * 4 + 3], 255,
                                  "the centre pixel is not opaque")
+
+        self.check_entry_texts(entry)
 
         metainfo_path = share / "metainfo" / f"{APP_ID}.metainfo.xml"
         done = run("appstreamcli", "validate", "--no-net", "--explain", str(metainfo_path))
@@ -119,6 +126,43 @@ class InstallTreeTest(unittest.TestCase):
         self.assertIsNotNone(match, image.text)
         local = SOURCE / "assets" / "desktop" / match.group(1)
         self.assertEqual(layout.png_size(local), (int(image.get("width")), int(image.get("height"))))
+
+    def check_entry_texts(self, entry):
+        """The menu's texts are Uzbek like the program's, with its spelling: the letters o‘ and
+        g‘ take U+2018, as the launcher page writes them."""
+        self.assertEqual(entry["Name"], "VEQ Meet")
+        # Shown under or beside the name: it says what the program is for, not its name again.
+        for key in ("GenericName", "Comment"):
+            with self.subTest(key=key):
+                self.assertNotIn("VEQ", entry[key])
+        self.assertIn("uchrashuv", entry["GenericName"].lower())
+        self.assertIn("qo\u2018shilish", entry["Comment"])
+        keywords = entry["Keywords"].split(";")
+        self.assertEqual(keywords[-1], "", "Keywords must end with a semicolon")
+        self.assertIn("uchrashuv", keywords)
+        for key in ("Name", "GenericName", "Comment", "Keywords"):
+            with self.subTest(key=key):
+                self.assertIsNone(re.search(r"[oOgG]['`\u2019\u02bb]", entry[key]), entry[key])
+        # No English left behind in the menu, and no translations that could drift.
+        self.assertFalse([k for k in entry if "[" in k], "localised keys")
+
+    def test_manual_pages_document_every_option_of_the_help(self):
+        done = run(str(BUILD / COMMAND), "--help", env={"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8"})
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        options = set(re.findall(r"(?<![\w-])--[a-z][a-z-]*", done.stdout))
+        self.assertTrue({"--help", "--version"} <= options, done.stdout)
+        root = self.install("/usr")
+        for page in layout.MAN_PAGES:
+            with self.subTest(page=page):
+                # Not to a terminal, man gives plain text.
+                shown = run("man", "--local-file", str(root / DATADIR / "man" / page),
+                            env={"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "MANWIDTH": "200"})
+                self.assertEqual(shown.returncode, 0, shown.stderr)
+                text = shown.stdout
+                self.assertEqual(sorted(o for o in options if o not in text), [])
+                # The link argument and the folder that keeps the sign-in.
+                self.assertIn("veqmeet://meeting/", text)
+                self.assertIn(f"~/.local/share/{APP_ID}/", text)
 
 
 if __name__ == "__main__":

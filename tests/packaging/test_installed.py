@@ -12,7 +12,7 @@ install_sandbox.enter(os.environ["VEQ_PKG_DEB"])
 # The harness's namespaces are made after the install and see it.
 from harness import DesktopTestCase, Window, roads, wait_until  # noqa: E402
 
-from layout import APP_ID, BRIDGE_MODULE, COMMAND, UI_MODULE  # noqa: E402
+from layout import APP_ID, APP_MODULE, BRIDGE_MODULE, COMMAND  # noqa: E402
 
 TITLE = "VEQ Meet"
 PRIVATE_DIR = pathlib.Path("/usr/lib/veq-meet")
@@ -71,21 +71,21 @@ class InstalledProgramTest(DesktopTestCase):
         self.screenshot("installed-command")
         self.assertEqual(executable_of(window.pid()), PROGRAM)
         # Both modules come from the program's own folder, reached through the command's
-        # symlink: the window half in the program, the bridge in the web process.
-        self.assertIn(program.pid, processes_mapping(PRIVATE_DIR / UI_MODULE))
+        # symlink: the application module in the program, the bridge in the web process.
+        self.assertIn(program.pid, processes_mapping(PRIVATE_DIR / APP_MODULE))
         bridge = PRIVATE_DIR / BRIDGE_MODULE
         users = wait_until(lambda: processes_mapping(bridge), 30,
                            f"a web process to load {bridge}")
         self.assertNotIn(program.pid, users, "the bridge belongs in the web process only")
         for user in users:
-            self.assertNotIn(user, processes_mapping(PRIVATE_DIR / UI_MODULE),
-                             "the window half belongs in the program only")
+            self.assertNotIn(user, processes_mapping(PRIVATE_DIR / APP_MODULE),
+                             "the application module belongs in the program only")
 
     def test_a_link_starts_the_program_once(self):
-        # As a click on a link elsewhere does: xdg-open asks the desktop database, whose entry
-        # asks D-Bus, which starts the program as a service.
+        # As a click on a link does on GNOME: GIO asks the desktop database, whose entry asks
+        # D-Bus, which starts the program as a service.
         self.assertEqual(self.windows(), [])
-        done = self.desktop.run("xdg-open", "veqmeet://open", timeout=60)
+        done = self.desktop.open_uri("veqmeet://open")
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         [window] = self.wait_one_window()
         roads.wait_launcher(window, timeout=40)
@@ -94,8 +94,11 @@ class InstalledProgramTest(DesktopTestCase):
         self.assertEqual(executable_of(pid), PROGRAM)
         self.assertEqual(self.bus_owner_pid(), pid)
 
-        # A second link, and the menu entry's own command, reach the running copy.
-        for argv in (["xdg-open", "veqmeet://open"], ["gapplication", "launch", APP_ID]):
+        # A second link through xdg-open, which on a desktop it does not know runs the entry's
+        # Exec line, and the menu entry started both ways (activated over D-Bus, and by its Exec
+        # line), reach the running copy.
+        for argv in (["xdg-open", "veqmeet://open"], ["gapplication", "launch", APP_ID],
+                     [COMMAND]):
             with self.subTest(argv=argv):
                 done = self.desktop.run(*argv, timeout=60)
                 self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
@@ -103,7 +106,6 @@ class InstalledProgramTest(DesktopTestCase):
                 self.assertEqual(self.bus_owner_pid(), pid)
                 copies = [p for p in processes_mapping(PROGRAM) if executable_of(p) == PROGRAM]
                 self.assertEqual(copies, [pid])
-
 
 if __name__ == "__main__":
     unittest.main()

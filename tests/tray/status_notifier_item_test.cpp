@@ -40,7 +40,7 @@ TEST_F(TrayTest, PropertiesDescribeAPlainActiveIconThatIsNoMenu) {
       {"Title", "'VEQ Meet'"},
       {"Status", "'Active'"},
       {"WindowId", "0"},
-      {"IconName", "''"},
+      {"IconName", "'uz.veq.MeetDesktop'"},
       {"OverlayIconName", "''"},
       {"OverlayIconPixmap", "@a(iiay) []"},
       {"AttentionIconName", "''"},
@@ -60,24 +60,34 @@ TEST_F(TrayTest, PropertiesDescribeAPlainActiveIconThatIsNoMenu) {
     EXPECT_TRUE(g_variant_equal(value.get(), expected.get()))
         << GCharPtr(g_variant_print(value.get(), TRUE)).get();
   }
+  // Installed, the icon is in the desktop's own themes.
+  EXPECT_FALSE(item_property("IconThemePath"));
 }
 
-// Width, height and the pixel bytes of the one entry of IconPixmap.
+TEST_F(TrayTest, TheIconThemeFolderIsNamedWhenThereIsOne) {
+  ASSERT_NO_FATAL_FAILURE(create_registered(product_spec(icon_pixels_, 4), "/opt/veq/share/icons"));
+  const GVariantPtr folder = item_property("IconThemePath");
+  ASSERT_TRUE(folder);
+  EXPECT_STREQ(g_variant_get_string(folder.get(), nullptr), "/opt/veq/share/icons");
+}
+
+// Width, height and the pixel bytes of each entry of IconPixmap.
 struct Pixmap {
   gint32 width = 0, height = 0;
   std::vector<std::uint8_t> bytes;
 };
 
-Pixmap only_pixmap(GVariant* pixmaps) {
-  EXPECT_EQ(g_variant_n_children(pixmaps), 1u);
-  Pixmap pixmap;
-  GVariant* data = nullptr;
-  g_variant_get_child(pixmaps, 0, "(ii@ay)", &pixmap.width, &pixmap.height, &data);
-  const GVariantPtr owned(data);
-  gsize size = 0;
-  const auto* bytes = static_cast<const std::uint8_t*>(g_variant_get_fixed_array(data, &size, 1));
-  pixmap.bytes.assign(bytes, bytes + size);
-  return pixmap;
+std::vector<Pixmap> pixmaps_of(GVariant* pixmaps) {
+  std::vector<Pixmap> found(g_variant_n_children(pixmaps));
+  for (gsize i = 0; i < found.size(); ++i) {
+    GVariant* data = nullptr;
+    g_variant_get_child(pixmaps, i, "(ii@ay)", &found[i].width, &found[i].height, &data);
+    const GVariantPtr owned(data);
+    gsize size = 0;
+    const auto* bytes = static_cast<const std::uint8_t*>(g_variant_get_fixed_array(data, &size, 1));
+    found[i].bytes.assign(bytes, bytes + size);
+  }
+  return found;
 }
 
 TEST_F(TrayTest, IconPixmapCarriesEachPixelAsAlphaRedGreenBlue) {
@@ -85,7 +95,9 @@ TEST_F(TrayTest, IconPixmapCarriesEachPixelAsAlphaRedGreenBlue) {
 
   const GVariantPtr pixmaps = item_property("IconPixmap");
   ASSERT_TRUE(pixmaps);
-  const Pixmap pixmap = only_pixmap(pixmaps.get());
+  const auto all = pixmaps_of(pixmaps.get());
+  ASSERT_EQ(all.size(), 1u);
+  const Pixmap& pixmap = all.front();
   EXPECT_EQ(pixmap.width, 4);
   EXPECT_EQ(pixmap.height, 4);
   std::vector<std::uint8_t> expected;
@@ -96,20 +108,28 @@ TEST_F(TrayTest, IconPixmapCarriesEachPixelAsAlphaRedGreenBlue) {
   EXPECT_EQ(pixmap.bytes, expected);
 }
 
-TEST_F(TrayTest, FullSizeIconIsOfferedAtItsOwnSize) {
-  const auto pixels = numbered_pixels(1024);
-  ASSERT_NO_FATAL_FAILURE(create_registered(product_spec(pixels, 1024)));
+TEST_F(TrayTest, OnlySmallImagesAreSentAsPixmapsInTheIconsOrder) {
+  // A status bar draws at most this large; a host that wants more looks the icon up by name.
+  const auto small = numbered_pixels(16), largest = numbered_pixels(64),
+             too_large = numbered_pixels(65), full = numbered_pixels(1024);
+  auto spec = product_spec(small, 16);
+  spec.icon.images.push_back({full, 1024, 1024});
+  spec.icon.images.push_back({largest, 64, 64});
+  spec.icon.images.push_back({too_large, 65, 65});
+  ASSERT_NO_FATAL_FAILURE(create_registered(spec));
 
   const GVariantPtr pixmaps = item_property("IconPixmap");
   ASSERT_TRUE(pixmaps);
-  const Pixmap pixmap = only_pixmap(pixmaps.get());
-  EXPECT_EQ(pixmap.width, 1024);
-  EXPECT_EQ(pixmap.height, 1024);
-  ASSERT_EQ(pixmap.bytes.size(), pixels.size());
-  const std::size_t last = pixels.size() - 4;
+  const auto all = pixmaps_of(pixmaps.get());
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(std::pair(all[0].width, all[0].height), std::pair(16, 16));
+  EXPECT_EQ(all[0].bytes.size(), small.size());
+  EXPECT_EQ(std::pair(all[1].width, all[1].height), std::pair(64, 64));
+  const std::size_t last = largest.size() - 4;
+  ASSERT_EQ(all[1].bytes.size(), largest.size());
   EXPECT_THAT(
-      std::vector<std::uint8_t>(pixmap.bytes.begin() + static_cast<long>(last), pixmap.bytes.end()),
-      ElementsAre(pixels[last + 3], pixels[last], pixels[last + 1], pixels[last + 2]));
+      std::vector<std::uint8_t>(all[1].bytes.begin() + static_cast<long>(last), all[1].bytes.end()),
+      ElementsAre(largest[last + 3], largest[last], largest[last + 1], largest[last + 2]));
 }
 
 TEST_F(TrayTest, PanelClicksBecomeReleasedClicksOfTheirButton) {
@@ -161,13 +181,22 @@ TEST_F(TrayTest, NoWatcherMeansNoItem) {
 
 TEST_F(TrayTest, RefusesWhatTheStatusBarCannotShow) {
   const std::vector<std::uint8_t> short_pixels(4 * 4 * 4 - 1);
+  const auto too_large = numbered_pixels(65);
   const struct {
     const char* what;
     std::function<void(shell::TraySpec&)> change;
     const char* reason;
   } cases[] = {
-      {"pixels missing", [&](auto& s) { s.icon.pixels = short_pixels; }, "has 63 bytes"},
-      {"empty icon", [](auto& s) { s.icon = shell::RgbaImage{}; }, "unusable size of 0x0"},
+      {"pixels missing", [&](auto& s) { s.icon.images[0].pixels = short_pixels; }, "has 63 bytes"},
+      {"empty image", [](auto& s) { s.icon.images[0] = shell::RgbaImage{}; },
+       "unusable size of 0x0"},
+      {"no icon", [](auto& s) { s.icon = shell::AppIcon{}; }, "neither a name nor a picture"},
+      {"only too large",
+       [&](auto& s) {
+         s.icon = shell::AppIcon{"", {{too_large, 65, 65}}};
+       },
+       "neither a name nor a picture"},
+      {"icon name", [](auto& s) { s.icon.name = "veq\xC0"; }, "UTF-8"},
       {"title", [](auto& s) { s.title = "VEQ Meet"; }, "no title next to the icon"},
       {"template icon", [](auto& s) { s.icon_as_template = true; }, "template icon"},
       {"shortcut", [](auto& s) { s.menu[1].accelerator = "Ctrl+Q"; }, "\"quit\" has a keyboard"},

@@ -28,7 +28,7 @@ std::vector<std::uint8_t> numbered_pixels(std::uint32_t side) {
 shell::TraySpec product_spec(const std::vector<std::uint8_t>& pixels, std::uint32_t side) {
   shell::TraySpec spec;
   spec.id = "veq-meet-tray";
-  spec.icon = shell::RgbaImage{pixels, side, side};
+  spec.icon = shell::AppIcon{kIconName, {shell::RgbaImage{pixels, side, side}}};
   spec.tooltip = "VEQ Meet";
   spec.menu = {{"show", "Ko\xCA\xBBrsatish", true, std::nullopt},
                {"quit", "Chiqish", true, std::nullopt}};
@@ -62,14 +62,17 @@ void TrayTest::TearDown() {
   }
 }
 
-shell::Expected<std::unique_ptr<StatusNotifierItem>> TrayTest::create(const shell::TraySpec& spec) {
+shell::Expected<std::unique_ptr<StatusNotifierItem>> TrayTest::create(
+    const shell::TraySpec& spec, const std::optional<std::string>& icon_theme_path) {
   return StatusNotifierItem::create(
-      spec, [this](const shell::TrayEvent& event) { events_.push_back(describe(event)); },
+      spec, icon_theme_path,
+      [this](const shell::TrayEvent& event) { events_.push_back(describe(event)); },
       [this](const std::string& id) { menu_clicks_.push_back(id); });
 }
 
-void TrayTest::create_registered(const shell::TraySpec& spec) {
-  auto made = create(spec);
+void TrayTest::create_registered(const shell::TraySpec& spec,
+                                 const std::optional<std::string>& icon_theme_path) {
+  auto made = create(spec, icon_theme_path);
   ASSERT_TRUE(made) << made.error().message;
   item_ = std::move(*made);
   ASSERT_TRUE(run_until([this] { return !watcher_.registered().empty(); }))

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,10 @@ std::string describe(const shell::TrayEvent& event);
 // R = 16i+1, G = 16i+2, B = 16i+3, A = 16i+4 (wrapping past 255).
 std::vector<std::uint8_t> numbered_pixels(std::uint32_t side);
 
-// The program's tray: id, tooltip and the two menu items.
+inline constexpr const char* kIconName = "uz.veq.MeetDesktop";
+
+// The program's tray: id, tooltip, the two menu items, and an icon named kIconName with one
+// image of these pixels.
 shell::TraySpec product_spec(const std::vector<std::uint8_t>& pixels, std::uint32_t side);
 
 // A private session bus with a watcher and a panel-side connection ("host"); the item under
@@ -35,9 +39,11 @@ class TrayTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  shell::Expected<std::unique_ptr<StatusNotifierItem>> create(const shell::TraySpec& spec);
+  shell::Expected<std::unique_ptr<StatusNotifierItem>> create(
+      const shell::TraySpec& spec, const std::optional<std::string>& icon_theme_path = {});
   // Creates the item and waits until the watcher has heard of it; its name goes to service_.
-  void create_registered(const shell::TraySpec& spec);
+  void create_registered(const shell::TraySpec& spec,
+                         const std::optional<std::string>& icon_theme_path = {});
 
   GVariantPtr item_property(const char* name);
   CallResult call_item(const char* method, GVariant* parameters);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "url/url.h"
 
@@ -217,6 +219,38 @@ TEST(UrlRecord, MalformedBytesAreEscapedNotTrusted) {
 TEST(UrlRecord, EqualityComparesSerialisations) {
   EXPECT_EQ(parsed("HTTPS://MEET.veq.uz:443"), parsed("https://meet.veq.uz/"));
   EXPECT_FALSE(parsed("https://meet.veq.uz/a") == parsed("https://meet.veq.uz/b"));
+}
+
+TEST(NormalizedPath, ReadsThePathAsTheEngineSendsItAndAServerReadsIt) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"https://h/desktop/authorize?a=%61#%61", "/desktop/authorize"},
+      // Escapes of letters, digits, "-", ".", "_" and "~" are those characters, in either case.
+      {"https://h/desktop/%61uthorize", "/desktop/authorize"},
+      {"https://h/%64esktop/authoriz%65", "/desktop/authorize"},
+      {"https://h/desktop/%41uthorize", "/desktop/Authorize"},
+      {"https://h/%6d%65eting/a%2Db%2dc%5F%2E%7e%7E%30", "/meeting/a-b-c_.~~0"},
+      // Other escapes stay, written in upper case; "%2F" is no "/".
+      {"https://h/desktop%2fauthorize", "/desktop%2Fauthorize"},
+      {"https://h/a%3f%23%25%20%C3%A9%00", "/a%3F%23%25%20%C3%A9%00"},
+      {"https://h/a%6/%G1/%", "/a%6/%G1/%"},
+      // Dot segments, escaped ones too: the parser resolves them, and decoding may make more.
+      {"https://h/x/%2e%2E/desktop/./authorize", "/desktop/authorize"},
+      {"https://h/desktop/x/%%32%65%%32%65/authorize", "/desktop/authorize"},
+      {"https://h/a/%%32%65", "/a/"},
+      // An escape formed by decoding is read as well.
+      {"https://h/desktop/%%36%31uthorize", "/desktop/authorize"},
+      // The path's own shape otherwise stays.
+      {"https://h/desktop//authorize/", "/desktop//authorize/"},
+      {"https://h/Desktop/authorize;x", "/Desktop/authorize;x"},
+      {"https://h", "/"},
+      {"veqmeet://open", ""},
+      {"veqmeet://meeting/%61b/../c", "/c"},
+      {"data:text/html,%61", "text/html,%61"},
+  };
+  for (const auto& [input, path] : cases) {
+    SCOPED_TRACE(input);
+    EXPECT_EQ(normalized_path(parsed(input)), path);
+  }
 }
 
 }  // namespace

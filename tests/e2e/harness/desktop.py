@@ -18,6 +18,25 @@ from .x11 import X11, Window
 
 PROGRAM_TITLE = "VEQ Meet"
 
+# Added to PipeWire's own configuration: the PulseAudio protocol in the server itself (a desktop
+# runs it as a second process from the pipewire-pulse package, which conflicts with a
+# PulseAudio package a machine may still have) and the two devices.
+_SOUND_SERVER_CONF = """\
+context.modules = [
+    { name = libpipewire-module-protocol-pulse args = { server.address = [ "unix:native" ] } }
+]
+context.objects = [
+    { factory = adapter
+        args = { factory.name = support.null-audio-sink node.name = microphone
+                 node.description = Microphone media.class = Audio/Source/Virtual
+                 audio.position = [ MONO ] } }
+    { factory = adapter
+        args = { factory.name = support.null-audio-sink node.name = speaker
+                 node.description = Speaker media.class = Audio/Sink
+                 audio.position = [ FL FR ] } }
+]
+"""
+
 
 def _stop(proc, grace=5):
     if proc is None or proc.poll() is not None:
@@ -280,14 +299,22 @@ class Desktop:
         return program
 
     def start_sound_server(self):
-        """A PulseAudio server for this session with one microphone, a null source that records
-        silence, and a null speaker; programs find it at $XDG_RUNTIME_DIR/pulse/native."""
-        self._spawn(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-                     "--use-pid-file=no", "--load=module-native-protocol-unix",
-                     "--load=module-null-source source_name=microphone",
-                     "--load=module-null-sink sink_name=speaker"], "pulseaudio.log")
-        wait_until(lambda: "microphone" in self.run("pactl", "list", "short", "sources").stdout,
-                   45, "the sound server's microphone")
+        """The sound server of a GNOME desktop: PipeWire with its PulseAudio server (programs
+        find it at $XDG_RUNTIME_DIR/pulse/native) and WirePlumber to link streams, with one
+        microphone, a null source that records silence, and a null speaker as the defaults."""
+        drop_ins = self.config_home / "pipewire" / "pipewire.conf.d"
+        drop_ins.mkdir(parents=True, exist_ok=True)
+        (drop_ins / "veq-e2e-sound.conf").write_text(_SOUND_SERVER_CONF)
+        self._spawn(["pipewire"], "pipewire.log")
+        # WirePlumber gives up at once when it finds no server to connect to.
+        wait_until(lambda: (self.runtime_dir / "pipewire-0").exists(), 45, "PipeWire's socket")
+        self._spawn(["wireplumber"], "wireplumber.log")
+
+        def defaults():
+            info = self.run("pactl", "info").stdout
+            return ("Default Source: microphone" in info
+                    and "Default Sink: speaker" in info)
+        wait_until(defaults, 45, "the sound server's microphone and speaker")
 
     def install_program_integration(self):
         """Installs the build's desktop entry and D-Bus service file into this session, as a

@@ -59,6 +59,11 @@ class TrayItem:
     def property(self, name):
         return self.host._get(self.name, self.path, ITEM, name)
 
+    def properties(self):
+        """Every property at once, as a host reads an item that has just registered."""
+        return self.host._call(self.name, self.path, "org.freedesktop.DBus.Properties", "GetAll",
+                               GLib.Variant("(s)", (ITEM,)), "(a{sv})")[0]
+
     def left_click(self):
         """What a host does for a left click on the icon."""
         self.host._call(self.name, self.path, ITEM, "Activate", GLib.Variant("(ii)", (0, 0)))

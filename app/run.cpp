@@ -11,7 +11,7 @@
 #include "app/setup_app.h"
 #include "app/tray_available.h"
 #include "app/window_lifecycle.h"
-#include "config/app_config.h"
+#include "config/program_config.h"
 #include "desktop-ui/launcher_assets.h"
 #include "navigation/join_command.h"
 #include "shell/builder.h"

@@ -1,7 +1,7 @@
 #include "navigation/navigation_policy.h"
 
 #include "navigation/meet_addresses.h"
-#include "shell/hand_off_pages.h"
+#include "shell/browser_pages.h"
 #include "shell/local_pages.h"
 
 namespace veq::navigation {

@@ -1,4 +1,4 @@
-#include "shell-gtk/worker_tasks.h"
+#include "shell-linux/gio/worker_tasks.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <future>
 #include <thread>
 
-#include "shell-gtk/main_thread.h"
+#include "shell-linux/gio/main_thread.h"
 #include "tests/support/fake_runtime.h"
 #include "tests/support/fake_window.h"
 

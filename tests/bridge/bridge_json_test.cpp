@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell-gtk/bridge_json.h"
+#include "shell-linux/gio/bridge_json.h"
 
 namespace veq::gtk {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "config/app_config.h"
+#include "config/program_config.h"
 #include "desktop-ui/launcher_assets.h"
 
 namespace veq::config {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell-gtk/bridge_json.h"
+#include "shell-linux/gio/bridge_json.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/hand_off_pages.h"
+#include "shell/browser_pages.h"
 #include "tests/handlers/test_addresses.h"
 #include "tests/support/fake_runtime.h"
 

@@ -11,7 +11,7 @@
 #include <iostream>
 #include <string>
 
-#include "config/app_config.h"
+#include "config/program_config.h"
 #include "desktop-ui/launcher_assets.h"
 #include "shell/asset_protocol.h"
 

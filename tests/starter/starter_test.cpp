@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "shell-gtk/glib_ptr.h"
+#include "shell-linux/glib_ptr.h"
 #include "starter/app_module_entry.h"
 #include "starter/starter_application.h"
-#include "tests/tray/main_loop.h"
-#include "tests/tray/private_bus.h"
+#include "tests/support/main_loop.h"
+#include "tests/support/private_bus.h"
 
 namespace veq::gtk {
 namespace {

@@ -1,0 +1,75 @@
+#include "shell-linux/gtk/browser_pages.h"
+
+#include <optional>
+#include <string_view>
+
+#include "shell/browser_pages.h"
+
+namespace veq::gtk {
+namespace {
+
+// The web-process module puts this in front of a stopped request's address. The navigation
+// policy refuses the scheme, so a page cannot produce such a failure by navigating to one.
+constexpr std::string_view kStoppedPrefix = "veq-stopped-hand-off:";
+
+const HandOff* hand_off_for(const HandOffs& hand_offs, const char* address) {
+  if (!address) return nullptr;
+  auto target = url::Url::parse(address);
+  if (!target) return nullptr;
+  for (const auto& hand_off : hand_offs) {
+    if (shell::is_hand_off_target(hand_off.page, *target)) return &hand_off;
+  }
+  return nullptr;
+}
+
+const char* request_uri(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+  WebKitURIRequest* request = nullptr;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    request =
+        webkit_response_policy_decision_get_request(WEBKIT_RESPONSE_POLICY_DECISION(decision));
+  } else {
+    request = webkit_navigation_action_get_request(
+        webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
+  }
+  return request ? webkit_uri_request_get_uri(request) : nullptr;
+}
+
+}  // namespace
+
+void send_hand_off_pages(WebKitWebContext* context, const HandOffs& hand_offs) {
+  GVariantBuilder pages;
+  g_variant_builder_init(&pages, G_VARIANT_TYPE_STRING_ARRAY);
+  for (const auto& hand_off : hand_offs) {
+    g_variant_builder_add(&pages, "s", hand_off.page.href().c_str());
+  }
+  webkit_web_context_set_web_extensions_initialization_user_data(
+      context, g_variant_new("(sas)", std::string(kStoppedPrefix).c_str(), &pages));
+}
+
+bool decide_hand_off(const HandOffs& hand_offs, WebKitPolicyDecision* decision,
+                     WebKitPolicyDecisionType type) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ||
+      !hand_off_for(hand_offs, request_uri(decision, type))) {
+    return false;
+  }
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    webkit_policy_decision_use(decision);
+  } else {
+    webkit_policy_decision_ignore(decision);
+  }
+  return true;
+}
+
+bool take_stopped_hand_off(const HandOffs& hand_offs, const char* failing_uri) {
+  const std::string_view failing = failing_uri ? failing_uri : "";
+  if (!failing.starts_with(kStoppedPrefix)) return false;
+  const std::string address(failing.substr(kStoppedPrefix.size()));
+  // An address that names no hand-off page is refused like any failure: nothing is opened.
+  if (const HandOff* hand_off = hand_off_for(hand_offs, address.c_str())) {
+    hand_off->hook(*url::Url::parse(address));
+  }
+  return true;
+}
+
+}  // namespace veq::gtk

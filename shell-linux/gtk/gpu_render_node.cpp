@@ -1,0 +1,19 @@
+#include "shell-linux/gtk/gpu_render_node.h"
+
+#include <filesystem>
+
+namespace veq::gtk {
+
+bool has_gpu_render_node() {
+  static const bool found = [] {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it("/dev/dri", error), end; !error && it != end;
+         it.increment(error)) {
+      if (it->path().filename().string().starts_with("renderD")) return true;
+    }
+    return false;
+  }();
+  return found;
+}
+
+}  // namespace veq::gtk

@@ -1,0 +1,18 @@
+#include "shell-linux/gtk/no_gpu_switch.h"
+
+#include <glib.h>
+
+#include "shell-linux/gtk/gpu_render_node.h"
+
+namespace veq::gtk {
+
+NoGpuSwitch::NoGpuSwitch(const char* name, const char* value) {
+  if (has_gpu_render_node() || g_getenv(name)) return;
+  if (g_setenv(name, value, FALSE)) given_ = name;
+}
+
+NoGpuSwitch::~NoGpuSwitch() {
+  if (given_) g_unsetenv(given_);
+}
+
+}  // namespace veq::gtk

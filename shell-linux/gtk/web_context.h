@@ -1,0 +1,14 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include "shell-linux/glib_ptr.h"
+#include "shell/app_config.h"
+
+namespace veq::gtk {
+
+// The one web context of the program: persistent site data under the user's data folder, the
+// asset scheme, and the bridge's web-process side.
+GObjectPtr<WebKitWebContext> create_web_context(const shell::AppConfig& config);
+
+}  // namespace veq::gtk

@@ -1,0 +1,70 @@
+// The application never lets the web view load a hand-off page; the navigation question it is
+// asked does not say which frame a navigation is for, so it lets such navigations go on to their
+// request, and this stops them here, before anything is sent. The stopped request's address
+// gets a prefix of a scheme nobody serves: the load fails at once, and only a failure of the
+// main frame reaches the application, which hands that one off.
+#include "shell-linux/web-extension/browser_page_requests.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/browser_pages.h"
+#include "url/url.h"
+
+namespace veq::web_process {
+namespace {
+
+struct HandOffPages {
+  std::string stopped_prefix;
+  std::vector<url::Url> addresses;
+};
+
+HandOffPages& hand_off_pages() {
+  static HandOffPages pages;
+  return pages;
+}
+
+// Read with the application's own rule, so every spelling that it hands off is stopped here.
+// An address the rule cannot read (longer than the parser takes) might name a hand-off page,
+// so it is stopped too.
+bool is_hand_off_address(const char* address) {
+  const auto request = url::Url::parse(address);
+  if (!request) return !hand_off_pages().addresses.empty();
+  for (const auto& page : hand_off_pages().addresses) {
+    if (shell::is_hand_off_target(page, *request)) return true;
+  }
+  return false;
+}
+
+gboolean on_send_request(WebKitWebPage*, WebKitURIRequest* request, WebKitURIResponse*, gpointer) {
+  const char* address = webkit_uri_request_get_uri(request);
+  if (address && is_hand_off_address(address)) {
+    const std::string stopped = hand_off_pages().stopped_prefix + address;
+    webkit_uri_request_set_uri(request, stopped.c_str());
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+void set_hand_off_pages(const GVariant* data) {
+  auto* pages = const_cast<GVariant*>(data);
+  if (!pages || !g_variant_is_of_type(pages, G_VARIANT_TYPE("(sas)"))) return;
+  const char* prefix = nullptr;
+  GVariantIter* iter = nullptr;
+  g_variant_get(pages, "(&sas)", &prefix, &iter);
+  std::unique_ptr<GVariantIter, void (*)(GVariantIter*)> addresses(iter, g_variant_iter_free);
+  hand_off_pages().stopped_prefix = prefix;
+  const char* address = nullptr;
+  while (g_variant_iter_next(addresses.get(), "&s", &address)) {
+    if (auto page = url::Url::parse(address))
+      hand_off_pages().addresses.push_back(*std::move(page));
+  }
+}
+
+void stop_hand_off_requests(WebKitWebPage* page) {
+  g_signal_connect(page, "send-request", G_CALLBACK(on_send_request), nullptr);
+}
+
+}  // namespace veq::web_process

@@ -5,7 +5,7 @@
 #include "starter/app_module_entry.h"
 
 int VEQ_APP_MODULE_ENTRY(GApplication* application, int argc, char** argv) {
-  veq::gtk::adopt_started_application({application, argc, argv});
+  veq::gio::adopt_started_application({application, argc, argv});
   veq::app::run();
   return 0;
 }

@@ -24,11 +24,11 @@ shell::Status setup_app(shell::SetupContext& app) {
   (*builder)->add_init_script(std::string(DESKTOP_MARKER_SCRIPT));
   (*builder)->on_new_window(navigation::deny_new_window);
   (*builder)->on_navigation(navigation::allow_navigation);
-  (*builder)->hand_off(navigation::authorization_page(),
-                       [hand_off = std::make_shared<navigation::BrowserHandOff>(app.handle())](
-                           const url::Url& target) {
-                         (*hand_off)(target, navigation::BrowserHandOff::Clock::now());
-                       });
+  (*builder)->send_to_browser(
+      navigation::authorization_page(),
+      [opener = std::make_shared<navigation::BrowserOpener>(app.handle())](const url::Url& target) {
+        (*opener)(target, navigation::BrowserOpener::Clock::now());
+      });
   auto notices = std::make_shared<WindowNotices>(app.handle());
   (*builder)->on_page_shown([notices](shell::Window& window, const url::Url& page) {
     notices->page_shown(window, page);

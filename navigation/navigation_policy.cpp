@@ -8,7 +8,7 @@ namespace veq::navigation {
 namespace {
 
 constexpr std::string_view kAuthorizationPath = "/desktop/authorize";
-constexpr auto kHandOffInterval = std::chrono::seconds(1);
+constexpr auto kBrowserInterval = std::chrono::seconds(1);
 
 }  // namespace
 
@@ -16,13 +16,13 @@ bool allow_navigation(const url::Url& target) {
   // The shell serves its pages on its own scheme only. It has no http(s) asset origin, so no
   // http(s) address counts as local: a local web server must not pass for the launcher.
   if (shell::is_local_asset_url(target)) return true;
-  return is_allowed_meet_url(target) && !shell::is_hand_off_target(authorization_page(), target);
+  return is_allowed_meet_url(target) && !shell::is_browser_page(authorization_page(), target);
 }
 
 url::Url authorization_page() { return meet_page_url(kAuthorizationPath); }
 
-void BrowserHandOff::operator()(const url::Url& target, Clock::time_point now) {
-  if (last_opened_ && now - *last_opened_ < kHandOffInterval) return;
+void BrowserOpener::operator()(const url::Url& target, Clock::time_point now) {
+  if (last_opened_ && now - *last_opened_ < kBrowserInterval) return;
   last_opened_ = now;
   static_cast<void>(app_.open_in_browser(target));
 }

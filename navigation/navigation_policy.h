@@ -21,10 +21,10 @@ url::Url authorization_page();
 // Hands the window's own navigations to the authorization page to the default browser, at most
 // once a second, so a page that navigates there over and over cannot flood the desktop with
 // browser windows. A failure to start the browser is ignored. Main thread only.
-class BrowserHandOff {
+class BrowserOpener {
  public:
   using Clock = std::chrono::steady_clock;
-  explicit BrowserHandOff(shell::AppHandle app) : app_(std::move(app)) {}
+  explicit BrowserOpener(shell::AppHandle app) : app_(std::move(app)) {}
 
   void operator()(const url::Url& target, Clock::time_point now);
 

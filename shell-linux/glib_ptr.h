@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-namespace veq::gtk {
+namespace veq::glib {
 
 struct GObjectUnref {
   void operator()(gpointer object) const { g_object_unref(object); }
@@ -56,4 +56,4 @@ class ErrorSlot {
   GError* error_ = nullptr;
 };
 
-}  // namespace veq::gtk
+}  // namespace veq::glib

@@ -1,7 +1,7 @@
 #pragma once
 
 // Messages between the window and the web-process module, other than the bridge's own.
-namespace veq::gtk {
+namespace veq::web_process {
 
 // Sent once by each web process to the window it serves: what the engine gives pages. The one
 // parameter, a boolean, says whether pages get WebRTC.
@@ -11,4 +11,4 @@ inline constexpr const char* kEngineFeaturesMessage = "veq-engine.features";
 // string parameter, for a navigation there to come.
 inline constexpr const char* kWarmConnectionMessage = "veq-connection.warm";
 
-}  // namespace veq::gtk
+}  // namespace veq::web_process

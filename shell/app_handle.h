@@ -13,7 +13,7 @@
 
 namespace veq::shell {
 
-// What a backend offers to the running program. Implemented by the GTK backend and, for tests,
+// What a backend offers to the running program. Implemented by the Linux backend and, for tests,
 // by an in-memory shell.
 class Runtime {
  public:

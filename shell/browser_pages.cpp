@@ -13,7 +13,7 @@ std::string_view before_path(const url::Url& address) {
 
 }  // namespace
 
-bool is_hand_off_target(const url::Url& page, const url::Url& target) {
+bool is_browser_page(const url::Url& page, const url::Url& target) {
   return before_path(target) == before_path(page) &&
          url::normalized_path(target) == url::normalized_path(page);
 }

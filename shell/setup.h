@@ -17,7 +17,7 @@
 namespace veq::shell {
 
 using NavigationHook = std::function<bool(const url::Url& target)>;
-using HandOffHook = std::function<void(const url::Url& target)>;
+using BrowserPageHook = std::function<void(const url::Url& target)>;
 // Told the address the window shows whenever it changes: a new document has committed, or the
 // page moved within its document. Runs once more for the page on show when the engine's
 // features become known. Main thread.
@@ -83,12 +83,12 @@ class WindowBuilder {
   // Runs at the start of every document of the main frame, before the page's own scripts.
   virtual void add_init_script(std::string source) = 0;
   // Asked for every navigation of the web view, its frames' included, whose target is no
-  // hand-off page; a target that does not parse as a URL is never loaded.
+  // browser page; a target that does not parse as a URL is never loaded.
   virtual void on_navigation(NavigationHook hook) = 0;
   // A page that the web view never loads, in any frame, under any spelling that names it
-  // (is_hand_off_target): a navigation of the window's own main frame to it, with any query or
+  // (is_browser_page): a navigation of the window's own main frame to it, with any query or
   // fragment, goes to the hook instead; a frame's goes nowhere.
-  virtual void hand_off(url::Url page, HandOffHook hook) = 0;
+  virtual void send_to_browser(url::Url page, BrowserPageHook hook) = 0;
   virtual void on_new_window(NewWindowHook hook) = 0;
   virtual void on_page_shown(PageShownHook hook) = 0;
   virtual void on_media_request(MediaHook hook) = 0;

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <utility>
 
-namespace veq::gtk {
+namespace veq::gio {
 
 namespace {
 
@@ -22,4 +22,4 @@ std::optional<std::string> take_activation_token() {
   return std::exchange(pending_token, std::nullopt);
 }
 
-}  // namespace veq::gtk
+}  // namespace veq::gio

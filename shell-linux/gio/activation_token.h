@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace veq::gtk {
+namespace veq::gio {
 
 // The token or startup id that came with the latest request to bring the program forward (a
 // tray click, a second start, a link from the desktop). A window manager that prevents focus
@@ -11,4 +11,4 @@ namespace veq::gtk {
 void offer_activation_token(std::string token);
 std::optional<std::string> take_activation_token();
 
-}  // namespace veq::gtk
+}  // namespace veq::gio

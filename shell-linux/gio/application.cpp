@@ -14,24 +14,24 @@
 #include "shell-linux/glib_ptr.h"
 #include "shell/builder.h"
 
-namespace veq::gtk {
+namespace veq::gio {
 
 namespace {
 
 struct LoopState {
-  std::shared_ptr<GtkRuntime> runtime;
+  std::shared_ptr<Runtime> runtime;
   bool setup_done = false;
   std::optional<std::string> failure;
 };
 
-const shell::SecondInstanceCallback* second_instance_callback(const GtkRuntime& runtime) {
+const shell::SecondInstanceCallback* second_instance_callback(const Runtime& runtime) {
   for (const auto& service : runtime.registrations().services()) {
     if (service.kind == shell::Service::Kind::single_instance) return &service.on_second_instance;
   }
   return nullptr;
 }
 
-bool has_deep_link_service(const GtkRuntime& runtime) {
+bool has_deep_link_service(const Runtime& runtime) {
   for (const auto& service : runtime.registrations().services()) {
     if (service.kind == shell::Service::Kind::deep_links) return true;
   }
@@ -48,12 +48,12 @@ void ensure_setup(LoopState& state) {
   state.setup_done = true;
   const auto& hook = state.runtime->registrations().setup_hook();
   if (!hook) return;
-  GtkSetupContext context(state.runtime);
+  SetupContext context(state.runtime);
   if (auto status = hook(context); !status) fail(state, status.error().message);
 }
 
 struct HandOver {
-  std::shared_ptr<GtkRuntime> runtime;
+  std::shared_ptr<Runtime> runtime;
   std::vector<std::string> arguments;
   std::string directory;
 };
@@ -71,7 +71,7 @@ void hand_over_in_thread(GTask*, gpointer, gpointer data, GCancellable*) {
 void hand_over(LoopState& state, std::vector<std::string> arguments, std::string directory) {
   if (!state.runtime->workers().begin()) return;  // the program is ending
   auto* data = new HandOver{state.runtime, std::move(arguments), std::move(directory)};
-  GObjectPtr<GTask> task(g_task_new(nullptr, nullptr, nullptr, nullptr));
+  glib::GObjectPtr<GTask> task(g_task_new(nullptr, nullptr, nullptr, nullptr));
   g_task_set_task_data(task.get(), data, [](gpointer p) { delete static_cast<HandOver*>(p); });
   g_task_run_in_thread(task.get(), hand_over_in_thread);
 }
@@ -84,7 +84,7 @@ int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpoint
     return 0;
   }
   gint argc = 0;
-  GStrvPtr argv(g_application_command_line_get_arguments(command_line, &argc));
+  glib::GStrvPtr argv(g_application_command_line_get_arguments(command_line, &argc));
   std::vector<std::string> arguments(argv.get(), argv.get() + argc);
   const char* directory = g_application_command_line_get_cwd(command_line);
   hand_over(state, std::move(arguments), directory ? directory : "");
@@ -106,7 +106,7 @@ void on_open(GApplication*, GFile** files, gint count, gchar*, gpointer data) {
   if (state.failure) return;
   std::vector<std::string> uris;
   for (gint i = 0; i < count; ++i) {
-    GCharPtr uri(g_file_get_uri(files[i]));
+    glib::GCharPtr uri(g_file_get_uri(files[i]));
     uris.emplace_back(uri ? uri.get() : "");
   }
   // Before setup the links only become the start list, which setup reads once its listener
@@ -122,7 +122,7 @@ constexpr std::chrono::seconds kWorkLimit{10};
 // The orderly end: the work on worker threads ends first (what waits on the main thread is
 // answered meanwhile), then the output is flushed and the process exits. Only when some work is
 // stuck does it leave without the static destructors, which would run under that work.
-[[noreturn]] void end_process(int status, GtkRuntime& runtime) {
+[[noreturn]] void end_process(int status, Runtime& runtime) {
   const bool finished = runtime.workers().finish_all(kWorkLimit);
   std::fflush(nullptr);
   if (!finished) std::_Exit(status);
@@ -131,7 +131,7 @@ constexpr std::chrono::seconds kWorkLimit{10};
 
 }  // namespace
 
-shell::Status run_application(const std::shared_ptr<GtkRuntime>& runtime) {
+shell::Status run_application(const std::shared_ptr<Runtime>& runtime) {
   const auto started = take_started_application();
   if (!started) return shell::Error{"no application was registered for this process"};
   GApplication* application = started->application;
@@ -161,13 +161,12 @@ shell::Status run_application(const std::shared_ptr<GtkRuntime>& runtime) {
   end_process(runtime->exit_status(), *runtime);
 }
 
-}  // namespace veq::gtk
+}  // namespace veq::gio
 
 namespace veq::shell {
 
 Status Builder::run(AppConfig config) && {
-  return gtk::run_application(
-      std::make_shared<gtk::GtkRuntime>(std::move(config), std::move(*this)));
+  return gio::run_application(std::make_shared<gio::Runtime>(std::move(config), std::move(*this)));
 }
 
 }  // namespace veq::shell

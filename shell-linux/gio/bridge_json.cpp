@@ -4,14 +4,14 @@
 
 #include "shell-linux/glib_ptr.h"
 
-namespace veq::gtk {
+namespace veq::gio {
 
 shell::Expected<std::vector<std::string>> decode_text_arguments(
     std::string_view command, std::string_view arguments_json,
     const std::vector<std::string>& names) {
   const std::string prefix = "invalid arguments for command " + std::string(command) + ": ";
-  GObjectPtr<JsonParser> parser(json_parser_new_immutable());
-  ErrorSlot error;
+  glib::GObjectPtr<JsonParser> parser(json_parser_new_immutable());
+  glib::ErrorSlot error;
   if (!json_parser_load_from_data(parser.get(), arguments_json.data(),
                                   static_cast<gssize>(arguments_json.size()), error.out())) {
     return shell::Error{prefix + error.message()};
@@ -37,14 +37,14 @@ shell::Expected<std::vector<std::string>> decode_text_arguments(
 }
 
 std::string json_string_array(const std::vector<std::string>& items) {
-  GObjectPtr<JsonBuilder> builder(json_builder_new());
+  glib::GObjectPtr<JsonBuilder> builder(json_builder_new());
   json_builder_begin_array(builder.get());
   for (const auto& item : items) json_builder_add_string_value(builder.get(), item.c_str());
   json_builder_end_array(builder.get());
   JsonNode* root = json_builder_get_root(builder.get());
-  GCharPtr text(json_to_string(root, FALSE));
+  glib::GCharPtr text(json_to_string(root, FALSE));
   json_node_unref(root);
   return text.get();
 }
 
-}  // namespace veq::gtk
+}  // namespace veq::gio

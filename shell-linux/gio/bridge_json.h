@@ -6,7 +6,7 @@
 
 #include "shell/expected.h"
 
-namespace veq::gtk {
+namespace veq::gio {
 
 // Reads the named text members, in order, from a call's JSON argument object. A missing member,
 // one that is not text, or arguments that are not an object give the bridge's own error.
@@ -17,4 +17,4 @@ shell::Expected<std::vector<std::string>> decode_text_arguments(
 // A JSON array of strings, as the bridge hands lists of links to pages.
 std::string json_string_array(const std::vector<std::string>& items);
 
-}  // namespace veq::gtk
+}  // namespace veq::gio

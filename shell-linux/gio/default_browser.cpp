@@ -4,14 +4,14 @@
 
 #include "shell-linux/glib_ptr.h"
 
-namespace veq::gtk {
+namespace veq::gio {
 
 shell::Status open_in_default_browser(const std::string& address) {
-  ErrorSlot error;
+  glib::ErrorSlot error;
   if (!g_app_info_launch_default_for_uri(address.c_str(), nullptr, error.out())) {
     return shell::Error{error.message()};
   }
   return {};
 }
 
-}  // namespace veq::gtk
+}  // namespace veq::gio

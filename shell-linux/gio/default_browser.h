@@ -4,10 +4,10 @@
 
 #include "shell/expected.h"
 
-namespace veq::gtk {
+namespace veq::gio {
 
 // Hands the address to the desktop's default handler for its scheme and reports whether that
 // handler could be started.
 shell::Status open_in_default_browser(const std::string& address);
 
-}  // namespace veq::gtk
+}  // namespace veq::gio

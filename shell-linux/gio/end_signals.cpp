@@ -6,19 +6,19 @@
 
 #include "shell-linux/gio/runtime.h"
 
-namespace veq::gtk {
+namespace veq::gio {
 
-void end_in_order_on_signals(const std::shared_ptr<GtkRuntime>& runtime) {
+void end_in_order_on_signals(const std::shared_ptr<Runtime>& runtime) {
   for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
     g_unix_signal_add_full(
         G_PRIORITY_DEFAULT, signal,
         [](gpointer data) -> gboolean {
-          (*static_cast<std::shared_ptr<GtkRuntime>*>(data))->request_exit(0);
+          (*static_cast<std::shared_ptr<Runtime>*>(data))->request_exit(0);
           return G_SOURCE_CONTINUE;
         },
-        new std::shared_ptr<GtkRuntime>(runtime),
-        [](gpointer data) { delete static_cast<std::shared_ptr<GtkRuntime>*>(data); });
+        new std::shared_ptr<Runtime>(runtime),
+        [](gpointer data) { delete static_cast<std::shared_ptr<Runtime>*>(data); });
   }
 }
 
-}  // namespace veq::gtk
+}  // namespace veq::gio

@@ -2,12 +2,12 @@
 
 #include <memory>
 
-namespace veq::gtk {
+namespace veq::gio {
 
-class GtkRuntime;
+class Runtime;
 
 // The signals with which a desktop session, a service manager or a terminal ends a program
 // (SIGTERM, SIGHUP, SIGINT) end this one in order, as its own quit does, with status 0.
-void end_in_order_on_signals(const std::shared_ptr<GtkRuntime>& runtime);
+void end_in_order_on_signals(const std::shared_ptr<Runtime>& runtime);
 
-}  // namespace veq::gtk
+}  // namespace veq::gio

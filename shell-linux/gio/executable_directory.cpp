@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-namespace veq::gtk {
+namespace veq::gio {
 
 std::string executable_directory() {
   std::error_code error;
@@ -10,4 +10,4 @@ std::string executable_directory() {
   return error ? std::string(".") : path.parent_path().string();
 }
 
-}  // namespace veq::gtk
+}  // namespace veq::gio

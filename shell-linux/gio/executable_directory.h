@@ -2,10 +2,10 @@
 
 #include <string>
 
-namespace veq::gtk {
+namespace veq::gio {
 
 // The folder of the running program, with symbolic links resolved. The program's own modules
 // live there, in the build tree and in the package alike.
 std::string executable_directory();
 
-}  // namespace veq::gtk
+}  // namespace veq::gio

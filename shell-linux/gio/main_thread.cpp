@@ -5,7 +5,7 @@
 #include <future>
 #include <memory>
 
-namespace veq::gtk {
+namespace veq::gio {
 
 namespace {
 
@@ -39,4 +39,4 @@ void run_on_main_and_wait(const std::function<void()>& work) {
   finished.wait();
 }
 
-}  // namespace veq::gtk
+}  // namespace veq::gio

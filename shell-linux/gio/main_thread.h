@@ -5,10 +5,10 @@
 #include <type_traits>
 #include <utility>
 
-namespace veq::gtk {
+namespace veq::gio {
 
-// Runs work on the main thread, where GTK lives. From the main thread itself the work runs at
-// once, so callers on either side of the loop use the same path.
+// Runs work on the main thread, where the window system lives. From the main thread itself the work
+// runs at once, so callers on either side of the loop use the same path.
 void post_to_main(std::function<void()> work);
 
 // Runs work on the main thread and waits for its result.
@@ -28,4 +28,4 @@ auto call_on_main(F&& work) -> std::invoke_result_t<F> {
 
 bool on_main_thread();
 
-}  // namespace veq::gtk
+}  // namespace veq::gio

@@ -4,9 +4,9 @@
 #include "shell-linux/gio/default_browser.h"
 #include "shell-linux/gio/main_thread.h"
 
-namespace veq::gtk {
+namespace veq::gio {
 
-GtkRuntime::GtkRuntime(shell::AppConfig config, shell::Builder builder)
+Runtime::Runtime(shell::AppConfig config, shell::Builder builder)
     : config_(std::move(config)), builder_(std::move(builder)) {
   // Commands run on worker threads: each run is counted, so the process ends after it.
   auto commands = builder_.command_specs();
@@ -14,57 +14,57 @@ GtkRuntime::GtkRuntime(shell::AppConfig config, shell::Builder builder)
   builder_.commands(std::move(commands));
 }
 
-GtkRuntime::~GtkRuntime() = default;
+Runtime::~Runtime() = default;
 
-std::shared_ptr<shell::Window> GtkRuntime::window(std::string_view label) {
+std::shared_ptr<shell::Window> Runtime::window(std::string_view label) {
   std::lock_guard lock(windows_mutex_);
   auto it = windows_.find(label);
   if (it == windows_.end()) return nullptr;
   return it->second.window;
 }
 
-shell::Status GtkRuntime::open_in_browser(const url::Url& address) {
+shell::Status Runtime::open_in_browser(const url::Url& address) {
   return open_in_default_browser(address.href());
 }
 
-void GtkRuntime::request_exit(int status) {
+void Runtime::request_exit(int status) {
   post_to_main([self = shared_from_this(), status] {
     self->exit_status_ = status;
     g_application_quit(self->application_);
   });
 }
 
-std::optional<shell::EngineFeatures> GtkRuntime::engine_features() const {
+std::optional<shell::EngineFeatures> Runtime::engine_features() const {
   std::lock_guard lock(features_mutex_);
   return engine_features_;
 }
 
-void GtkRuntime::learn_engine_features(shell::EngineFeatures features) {
+void Runtime::learn_engine_features(shell::EngineFeatures features) {
   std::lock_guard lock(features_mutex_);
   if (!engine_features_) engine_features_ = features;
 }
 
-shell::Status GtkRuntime::load_ui() {
+shell::Status Runtime::load_ui() {
   ui_ = make_ui_module();
   return ui_->open_display();
 }
 
-void GtkRuntime::add_window(std::shared_ptr<shell::Window> window, PageEventSink page_events) {
+void Runtime::add_window(std::shared_ptr<shell::Window> window, PageEventSink page_events) {
   std::lock_guard lock(windows_mutex_);
   const std::string label = window->label();
   windows_[label] = WindowRecord{std::move(window), std::move(page_events)};
 }
 
-void GtkRuntime::remove_window(const std::string& label) {
+void Runtime::remove_window(const std::string& label) {
   std::lock_guard lock(windows_mutex_);
   windows_.erase(label);
 }
 
-void GtkRuntime::dispatch_window_event(shell::Window& window, shell::WindowEvent& event) {
+void Runtime::dispatch_window_event(shell::Window& window, shell::WindowEvent& event) {
   for (const auto& handler : builder_.window_event_handlers()) handler(handle(), window, event);
 }
 
-void GtkRuntime::deliver_deep_links(std::vector<std::string> uris) {
+void Runtime::deliver_deep_links(std::vector<std::string> uris) {
   std::vector<url::Url> parsed;
   for (const auto& uri : uris) {
     auto link = url::Url::parse(uri);
@@ -83,8 +83,8 @@ void GtkRuntime::deliver_deep_links(std::vector<std::string> uris) {
   for (const auto& sink : sinks) sink(kDeepLinkEvent, payload);
 }
 
-void GtkRuntime::add_deep_link_listener(shell::DeepLinkListener listener) {
+void Runtime::add_deep_link_listener(shell::DeepLinkListener listener) {
   deep_link_listeners_.push_back(std::move(listener));
 }
 
-}  // namespace veq::gtk
+}  // namespace veq::gio

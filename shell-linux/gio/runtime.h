@@ -18,7 +18,7 @@
 #include "shell/builder.h"
 #include "shell/setup.h"
 
-namespace veq::gtk {
+namespace veq::gio {
 
 // The deep-link service's event for pages: the list of links just opened through the scheme.
 inline constexpr const char* kDeepLinkEvent = "deep-link://new-url";
@@ -26,11 +26,11 @@ inline constexpr const char* kDeepLinkEvent = "deep-link://new-url";
 // Hands an application event (name, JSON payload) to a window's page.
 using PageEventSink = std::function<void(const std::string& event, const std::string& payload)>;
 
-// The running application as the GTK backend keeps it. Lives from Builder::run until exit.
-class GtkRuntime : public shell::Runtime, public std::enable_shared_from_this<GtkRuntime> {
+// The running application as the Linux backend keeps it. Lives from Builder::run until exit.
+class Runtime : public shell::Runtime, public std::enable_shared_from_this<Runtime> {
  public:
-  GtkRuntime(shell::AppConfig config, shell::Builder builder);
-  ~GtkRuntime() override;
+  Runtime(shell::AppConfig config, shell::Builder builder);
+  ~Runtime() override;
 
   const shell::AppConfig& config() const override { return config_; }
   shell::ManagedState& state() override { return builder_.state(); }
@@ -85,4 +85,4 @@ class GtkRuntime : public shell::Runtime, public std::enable_shared_from_this<Gt
   std::uint64_t listener_ids_ = 0;
 };
 
-}  // namespace veq::gtk
+}  // namespace veq::gio

@@ -3,23 +3,23 @@
 #include "shell-linux/gio/runtime.h"
 #include "shell-linux/gio/status_bar_icon.h"
 
-namespace veq::gtk {
+namespace veq::gio {
 
-const shell::AppConfig& GtkSetupContext::config() const { return runtime_->config(); }
+const shell::AppConfig& SetupContext::config() const { return runtime_->config(); }
 
-shell::AppHandle GtkSetupContext::handle() const { return runtime_->handle(); }
+shell::AppHandle SetupContext::handle() const { return runtime_->handle(); }
 
-shell::Expected<std::unique_ptr<shell::WindowBuilder>> GtkSetupContext::window_builder(
+shell::Expected<std::unique_ptr<shell::WindowBuilder>> SetupContext::window_builder(
     const shell::WindowEntry& entry) {
   if (entry.label.empty()) return shell::Error{"a window needs a label"};
   return runtime_->ui().window_builder(runtime_, entry);
 }
 
-void GtkSetupContext::on_open_urls(shell::DeepLinkListener listener) {
+void SetupContext::on_open_urls(shell::DeepLinkListener listener) {
   runtime_->add_deep_link_listener(std::move(listener));
 }
 
-shell::Expected<std::vector<url::Url>> GtkSetupContext::current_deep_links() {
+shell::Expected<std::vector<url::Url>> SetupContext::current_deep_links() {
   std::vector<url::Url> links;
   for (const auto& text : runtime_->current_deep_links()) {
     auto link = url::Url::parse(text);
@@ -30,8 +30,8 @@ shell::Expected<std::vector<url::Url>> GtkSetupContext::current_deep_links() {
   return links;
 }
 
-shell::Status GtkSetupContext::create_tray(shell::TraySpec spec) {
+shell::Status SetupContext::create_tray(shell::TraySpec spec) {
   return create_status_bar_icon(*runtime_, std::move(spec));
 }
 
-}  // namespace veq::gtk
+}  // namespace veq::gio

@@ -4,14 +4,14 @@
 
 #include "shell/setup.h"
 
-namespace veq::gtk {
+namespace veq::gio {
 
-class GtkRuntime;
+class Runtime;
 
 // The application as the setup hook sees it.
-class GtkSetupContext : public shell::SetupContext {
+class SetupContext : public shell::SetupContext {
  public:
-  explicit GtkSetupContext(std::shared_ptr<GtkRuntime> runtime) : runtime_(std::move(runtime)) {}
+  explicit SetupContext(std::shared_ptr<Runtime> runtime) : runtime_(std::move(runtime)) {}
 
   const shell::AppConfig& config() const override;
   shell::AppHandle handle() const override;
@@ -22,7 +22,7 @@ class GtkSetupContext : public shell::SetupContext {
   shell::Status create_tray(shell::TraySpec spec) override;
 
  private:
-  std::shared_ptr<GtkRuntime> runtime_;
+  std::shared_ptr<Runtime> runtime_;
 };
 
-}  // namespace veq::gtk
+}  // namespace veq::gio

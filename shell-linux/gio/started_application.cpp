@@ -6,7 +6,7 @@
 #include "shell-linux/glib_ptr.h"
 #include "starter/app_module_entry.h"
 
-namespace veq::gtk {
+namespace veq::gio {
 
 namespace {
 
@@ -15,7 +15,7 @@ std::optional<StartedApplication> adopted;
 void on_activation_token(GObject* application, GParamSpec*, gpointer) {
   gchar* value = nullptr;
   g_object_get(application, VEQ_ACTIVATION_TOKEN_PROPERTY, &value, nullptr);
-  const GCharPtr token(value);
+  const glib::GCharPtr token(value);
   if (token && *token) offer_activation_token(token.get());
 }
 
@@ -32,4 +32,4 @@ std::optional<StartedApplication> take_started_application() {
   return std::exchange(adopted, std::nullopt);
 }
 
-}  // namespace veq::gtk
+}  // namespace veq::gio

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace veq::gtk {
+namespace veq::gio {
 
 // The application that the starter registered on the session bus for this process, and the
 // process's own arguments: what the program runs with.
@@ -21,4 +21,4 @@ void adopt_started_application(StartedApplication started);
 // What was adopted, once; nothing when no application was started for this process.
 std::optional<StartedApplication> take_started_application();
 
-}  // namespace veq::gtk
+}  // namespace veq::gio

@@ -6,12 +6,12 @@
 #include "shell-linux/status-notifier/icon_theme_folder.h"
 #include "shell-linux/status-notifier/status_notifier_item.h"
 
-namespace veq::gtk {
+namespace veq::gio {
 
-shell::Status create_status_bar_icon(GtkRuntime& runtime, shell::TraySpec spec) {
+shell::Status create_status_bar_icon(Runtime& runtime, shell::TraySpec spec) {
   auto handle = runtime.handle();
   // The item is made after its handlers; they reach it through this slot.
-  auto item_slot = std::make_shared<StatusNotifierItem*>(nullptr);
+  auto item_slot = std::make_shared<status_notifier::StatusNotifierItem*>(nullptr);
   // A panel sends its token before the click on the icon or on a menu entry; either may bring
   // the window forward.
   auto pass_token_on = [item_slot] {
@@ -27,13 +27,13 @@ shell::Status create_status_bar_icon(GtkRuntime& runtime, shell::TraySpec spec) 
     pass_token_on();
     if (handler) handler(handle, item_id);
   };
-  auto item =
-      StatusNotifierItem::create(spec, icon_theme_beside(executable_directory(), spec.icon.name),
-                                 std::move(on_event), std::move(on_menu));
+  auto item = status_notifier::StatusNotifierItem::create(
+      spec, status_notifier::icon_theme_beside(executable_directory(), spec.icon.name),
+      std::move(on_event), std::move(on_menu));
   if (!item) return item.error();
   *item_slot = item->get();
-  runtime.keep_tray(std::shared_ptr<StatusNotifierItem>(std::move(*item)));
+  runtime.keep_tray(std::shared_ptr<status_notifier::StatusNotifierItem>(std::move(*item)));
   return {};
 }
 
-}  // namespace veq::gtk
+}  // namespace veq::gio

@@ -3,11 +3,11 @@
 #include "shell/expected.h"
 #include "shell/tray.h"
 
-namespace veq::gtk {
+namespace veq::gio {
 
-class GtkRuntime;
+class Runtime;
 
 // Puts the program's icon into the status bar; the runtime keeps it until the program ends.
-shell::Status create_status_bar_icon(GtkRuntime& runtime, shell::TraySpec spec);
+shell::Status create_status_bar_icon(Runtime& runtime, shell::TraySpec spec);
 
-}  // namespace veq::gtk
+}  // namespace veq::gio

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace veq::gtk {
+namespace veq::gio {
 
 namespace {
 
@@ -63,4 +63,4 @@ bool WorkerTasks::finish_all(std::chrono::milliseconds limit) {
   return idle();
 }
 
-}  // namespace veq::gtk
+}  // namespace veq::gio

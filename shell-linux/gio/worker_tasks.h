@@ -5,7 +5,7 @@
 
 #include "shell/commands.h"
 
-namespace veq::gtk {
+namespace veq::gio {
 
 // The program's work on worker threads (commands, hand-overs), counted so that the process ends
 // only after it: no worker may still run the program's code, wait on the main thread or use
@@ -32,4 +32,4 @@ class WorkerTasks {
   bool ending_ = false;
 };
 
-}  // namespace veq::gtk
+}  // namespace veq::gio

@@ -18,14 +18,14 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
       shell::answer_asset_request(webkit_uri_scheme_request_get_uri(request), *config.assets,
                                   config.security.content_security_policy);
   if (!response) {
-    GErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such page"));
+    glib::GErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such page"));
     webkit_uri_scheme_request_finish_error(request, error.get());
     return;
   }
   // The set outlives every request, so the body is handed over without a copy.
-  GObjectPtr<GInputStream> body(g_memory_input_stream_new_from_data(
+  glib::GObjectPtr<GInputStream> body(g_memory_input_stream_new_from_data(
       response->body.data(), static_cast<gssize>(response->body.size()), nullptr));
-  GObjectPtr<WebKitURISchemeResponse> reply(
+  glib::GObjectPtr<WebKitURISchemeResponse> reply(
       webkit_uri_scheme_response_new(body.get(), static_cast<gint64>(response->body.size())));
   webkit_uri_scheme_response_set_content_type(reply.get(), response->mime_type.c_str());
   const auto& extra = config.security.extra_headers;

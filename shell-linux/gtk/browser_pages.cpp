@@ -10,14 +10,14 @@ namespace {
 
 // The web-process module puts this in front of a stopped request's address. The navigation
 // policy refuses the scheme, so a page cannot produce such a failure by navigating to one.
-constexpr std::string_view kStoppedPrefix = "veq-stopped-hand-off:";
+constexpr std::string_view kStoppedPrefix = "veq-stopped-browser-page:";
 
-const HandOff* hand_off_for(const HandOffs& hand_offs, const char* address) {
+const BrowserPage* browser_page_for(const BrowserPages& browser_pages, const char* address) {
   if (!address) return nullptr;
   auto target = url::Url::parse(address);
   if (!target) return nullptr;
-  for (const auto& hand_off : hand_offs) {
-    if (shell::is_hand_off_target(hand_off.page, *target)) return &hand_off;
+  for (const auto& browser_page : browser_pages) {
+    if (shell::is_browser_page(browser_page.page, *target)) return &browser_page;
   }
   return nullptr;
 }
@@ -37,20 +37,20 @@ const char* request_uri(WebKitPolicyDecision* decision, WebKitPolicyDecisionType
 
 }  // namespace
 
-void send_hand_off_pages(WebKitWebContext* context, const HandOffs& hand_offs) {
+void send_browser_pages(WebKitWebContext* context, const BrowserPages& browser_pages) {
   GVariantBuilder pages;
   g_variant_builder_init(&pages, G_VARIANT_TYPE_STRING_ARRAY);
-  for (const auto& hand_off : hand_offs) {
-    g_variant_builder_add(&pages, "s", hand_off.page.href().c_str());
+  for (const auto& browser_page : browser_pages) {
+    g_variant_builder_add(&pages, "s", browser_page.page.href().c_str());
   }
   webkit_web_context_set_web_extensions_initialization_user_data(
       context, g_variant_new("(sas)", std::string(kStoppedPrefix).c_str(), &pages));
 }
 
-bool decide_hand_off(const HandOffs& hand_offs, WebKitPolicyDecision* decision,
-                     WebKitPolicyDecisionType type) {
+bool decide_browser_page(const BrowserPages& browser_pages, WebKitPolicyDecision* decision,
+                         WebKitPolicyDecisionType type) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ||
-      !hand_off_for(hand_offs, request_uri(decision, type))) {
+      !browser_page_for(browser_pages, request_uri(decision, type))) {
     return false;
   }
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
@@ -61,13 +61,13 @@ bool decide_hand_off(const HandOffs& hand_offs, WebKitPolicyDecision* decision,
   return true;
 }
 
-bool take_stopped_hand_off(const HandOffs& hand_offs, const char* failing_uri) {
+bool take_stopped_browser_page(const BrowserPages& browser_pages, const char* failing_uri) {
   const std::string_view failing = failing_uri ? failing_uri : "";
   if (!failing.starts_with(kStoppedPrefix)) return false;
   const std::string address(failing.substr(kStoppedPrefix.size()));
-  // An address that names no hand-off page is refused like any failure: nothing is opened.
-  if (const HandOff* hand_off = hand_off_for(hand_offs, address.c_str())) {
-    hand_off->hook(*url::Url::parse(address));
+  // An address that names no browser page is refused like any failure: nothing is opened.
+  if (const BrowserPage* browser_page = browser_page_for(browser_pages, address.c_str())) {
+    browser_page->hook(*url::Url::parse(address));
   }
   return true;
 }

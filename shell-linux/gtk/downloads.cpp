@@ -22,14 +22,14 @@ struct DownloadRule {
 
 // The save dialog of one download, from the question until the user's answer.
 struct SaveDialog {
-  GObjectPtr<WebKitDownload> download;
-  GObjectPtr<GtkFileChooserNative> chooser;
+  glib::GObjectPtr<WebKitDownload> download;
+  glib::GObjectPtr<GtkFileChooserNative> chooser;
 };
 
 // The page chooses the suggested name, so only its last part is proposed, without control
 // characters; the user sees it and can change it.
 std::string proposed_name(const char* suggested) {
-  GCharPtr base(g_path_get_basename(suggested ? suggested : ""));
+  glib::GCharPtr base(g_path_get_basename(suggested ? suggested : ""));
   std::string name(base.get());
   for (char& c : name) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '_';
@@ -41,10 +41,11 @@ std::string proposed_name(const char* suggested) {
 void on_response(GtkNativeDialog*, gint response, gpointer data) {
   std::unique_ptr<SaveDialog> dialog(static_cast<SaveDialog*>(data));
   WebKitDownload* download = dialog->download.get();
-  GObjectPtr<GFile> file(response == GTK_RESPONSE_ACCEPT
-                             ? gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog->chooser.get()))
-                             : nullptr);
-  GCharPtr path(file ? g_file_get_path(file.get()) : nullptr);
+  glib::GObjectPtr<GFile> file(
+      response == GTK_RESPONSE_ACCEPT
+          ? gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog->chooser.get()))
+          : nullptr);
+  glib::GCharPtr path(file ? g_file_get_path(file.get()) : nullptr);
   if (!path) {
     webkit_download_cancel(download);
     return;
@@ -56,10 +57,10 @@ void on_response(GtkNativeDialog*, gint response, gpointer data) {
 
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer data) {
   const auto& window = *static_cast<std::shared_ptr<WebWindow>*>(data);
-  auto* dialog = new SaveDialog{
-      add_ref(download), GObjectPtr<GtkFileChooserNative>(gtk_file_chooser_native_new(
-                             "Faylni saqlash", window->gtk_window(), GTK_FILE_CHOOSER_ACTION_SAVE,
-                             "_Saqlash", "_Bekor qilish"))};
+  auto* dialog = new SaveDialog{glib::add_ref(download),
+                                glib::GObjectPtr<GtkFileChooserNative>(gtk_file_chooser_native_new(
+                                    "Faylni saqlash", window->gtk_window(),
+                                    GTK_FILE_CHOOSER_ACTION_SAVE, "_Saqlash", "_Bekor qilish"))};
   auto* chooser = GTK_FILE_CHOOSER(dialog->chooser.get());
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
   if (const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);

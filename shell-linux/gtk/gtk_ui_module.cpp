@@ -19,7 +19,7 @@ std::string variable(const char* name) {
   return value ? value : "(unset)";
 }
 
-class GtkUiModule : public UiModule {
+class GtkUiModule : public gio::UiModule {
  public:
   shell::Status open_display() override {
     // GTK names the window's app (the Wayland app id, the X11 class) after the program; a
@@ -40,7 +40,7 @@ class GtkUiModule : public UiModule {
                         ", DISPLAY=" + variable("DISPLAY")};
   }
 
-  std::unique_ptr<shell::WindowBuilder> window_builder(std::shared_ptr<GtkRuntime> runtime,
+  std::unique_ptr<shell::WindowBuilder> window_builder(std::shared_ptr<gio::Runtime> runtime,
                                                        const shell::WindowEntry& entry) override {
     // One web context for every window: they share site data and the asset scheme.
     if (!context_) context_ = create_web_context(runtime->config());
@@ -48,11 +48,15 @@ class GtkUiModule : public UiModule {
   }
 
  private:
-  GObjectPtr<WebKitWebContext> context_;
+  glib::GObjectPtr<WebKitWebContext> context_;
 };
 
 }  // namespace
 
-std::unique_ptr<UiModule> make_ui_module() { return std::make_unique<GtkUiModule>(); }
-
 }  // namespace veq::gtk
+
+namespace veq::gio {
+
+std::unique_ptr<UiModule> make_ui_module() { return std::make_unique<gtk::GtkUiModule>(); }
+
+}  // namespace veq::gio

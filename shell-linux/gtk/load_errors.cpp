@@ -54,7 +54,7 @@ shell::LoadError classify_load_error(const GError* error) {
         return shell::LoadError::other;
     }
   }
-  // The navigation policy, a hand-off or a download took the load over.
+  // The navigation policy, a browser page or a download took the load over.
   if (error->domain == WEBKIT_POLICY_ERROR) return shell::LoadError::cancelled;
   if (error->domain == G_RESOLVER_ERROR) return shell::LoadError::name_not_resolved;
   if (error->domain == G_TLS_ERROR) return tls_error(error->code);

@@ -15,7 +15,7 @@ namespace veq::gtk {
 
 namespace {
 
-using MessagePtr = GObjectPtr<WebKitUserMessage>;
+using MessagePtr = glib::GObjectPtr<WebKitUserMessage>;
 
 void reply(WebKitUserMessage* message, bool ok, const std::string& payload) {
   webkit_user_message_send_reply(
@@ -31,16 +31,16 @@ void reply_error(WebKitUserMessage* message, const std::string& text) {
 }
 
 // Operations of the shell's own services. Only what the shell really offers is answered.
-void run_shell_operation(GtkRuntime& runtime, WebWindow& window, guint64 document,
+void run_shell_operation(gio::Runtime& runtime, WebWindow& window, guint64 document,
                          const std::string& command, const std::string& arguments_json,
                          WebKitUserMessage* message) {
   if (command == "deep-link:get_current") {
     auto links = runtime.current_deep_links();
-    reply(message, true, links.empty() ? "null" : json_string_array(links));
+    reply(message, true, links.empty() ? "null" : gio::json_string_array(links));
     return;
   }
   if (command == "event:listen") {
-    auto event = decode_text_arguments(command, arguments_json, {"event"});
+    auto event = gio::decode_text_arguments(command, arguments_json, {"event"});
     if (!event) {
       reply_error(message, event.error().message);
       return;
@@ -53,7 +53,7 @@ void run_shell_operation(GtkRuntime& runtime, WebWindow& window, guint64 documen
 }
 
 struct CommandCall {
-  std::shared_ptr<GtkRuntime> runtime;
+  std::shared_ptr<gio::Runtime> runtime;
   std::shared_ptr<WebWindow> window;
   const shell::CommandSpec* spec;
   std::vector<std::string> arguments;
@@ -62,7 +62,7 @@ struct CommandCall {
 
 // Whether the page the window has committed may make the call too: a page that is still
 // loading, or one being left, never lends its rights to the caller. Main thread only.
-bool committed_page_may_call(GtkRuntime& runtime, WebWindow& window, std::string_view command) {
+bool committed_page_may_call(gio::Runtime& runtime, WebWindow& window, std::string_view command) {
   const auto& committed = window.committed_url();
   return committed &&
          shell::decide_bridge_call(runtime.config().permissions, command, window.label(),
@@ -74,20 +74,21 @@ void run_command_in_thread(GTask*, gpointer, gpointer data, GCancellable*) {
   auto* call = static_cast<CommandCall*>(data);
   // The window may have moved on since the call was decided; decide again as the command runs.
   shell::Status outcome =
-      call_on_main(
+      gio::call_on_main(
           [&] { return committed_page_may_call(*call->runtime, *call->window, call->spec->name); })
           ? call->spec->run(call->runtime->handle(), *call->window, call->arguments)
           : shell::Status(shell::Error{shell::command_not_allowed_message(call->spec->name)});
-  post_to_main([message = std::shared_ptr<WebKitUserMessage>(std::move(call->message)), outcome] {
-    if (outcome) {
-      reply(message.get(), true, "null");
-    } else {
-      reply_error(message.get(), outcome.error().message);
-    }
-  });
+  gio::post_to_main(
+      [message = std::shared_ptr<WebKitUserMessage>(std::move(call->message)), outcome] {
+        if (outcome) {
+          reply(message.get(), true, "null");
+        } else {
+          reply_error(message.get(), outcome.error().message);
+        }
+      });
 }
 
-void run_command(const std::shared_ptr<GtkRuntime>& runtime,
+void run_command(const std::shared_ptr<gio::Runtime>& runtime,
                  const std::shared_ptr<WebWindow>& window, const std::string& command,
                  const std::string& arguments_json, WebKitUserMessage* message) {
   const shell::CommandSpec* spec = nullptr;
@@ -98,13 +99,14 @@ void run_command(const std::shared_ptr<GtkRuntime>& runtime,
     reply_error(message, shell::command_not_found_message(command));
     return;
   }
-  auto arguments = decode_text_arguments(command, arguments_json, spec->text_arguments);
+  auto arguments = gio::decode_text_arguments(command, arguments_json, spec->text_arguments);
   if (!arguments) {
     reply_error(message, arguments.error().message);
     return;
   }
-  auto* call = new CommandCall{runtime, window, spec, std::move(*arguments), add_ref(message)};
-  GObjectPtr<GTask> task(g_task_new(nullptr, nullptr, nullptr, nullptr));
+  auto* call =
+      new CommandCall{runtime, window, spec, std::move(*arguments), glib::add_ref(message)};
+  glib::GObjectPtr<GTask> task(g_task_new(nullptr, nullptr, nullptr, nullptr));
   g_task_set_task_data(task.get(), call,
                        [](gpointer data) { delete static_cast<CommandCall*>(data); });
   g_task_run_in_thread(task.get(), run_command_in_thread);
@@ -112,7 +114,7 @@ void run_command(const std::shared_ptr<GtkRuntime>& runtime,
 
 }  // namespace
 
-bool handle_bridge_message(const std::shared_ptr<GtkRuntime>& runtime,
+bool handle_bridge_message(const std::shared_ptr<gio::Runtime>& runtime,
                            const std::shared_ptr<WebWindow>& window, WebKitUserMessage* message) {
   if (g_strcmp0(webkit_user_message_get_name(message), kBridgeInvokeMessage) != 0) return false;
   GVariant* parameters = webkit_user_message_get_parameters(message);

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+namespace veq::gio {
+class Runtime;
+}  // namespace veq::gio
+
 namespace veq::gtk {
 
-class GtkRuntime;
 class WebWindow;
 
 // Name of the message that the web-process side sends for every call of the page's bridge
@@ -21,7 +24,7 @@ inline constexpr const char* kBridgeInvokeMessage = "veq-bridge.invoke";
 inline constexpr const char* kBridgeEventMessage = "veq-bridge.event";
 
 // Decides and answers one bridge call; false when the message is not a bridge call.
-bool handle_bridge_message(const std::shared_ptr<GtkRuntime>& runtime,
+bool handle_bridge_message(const std::shared_ptr<gio::Runtime>& runtime,
                            const std::shared_ptr<WebWindow>& window, WebKitUserMessage* message);
 
 }  // namespace veq::gtk

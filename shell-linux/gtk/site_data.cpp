@@ -35,11 +35,11 @@ bool private_file(const std::string& path) {
 
 }  // namespace
 
-GObjectPtr<WebKitWebsiteDataManager> create_site_data_manager(const std::string& identifier) {
-  GCharPtr data_dir(g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr));
-  GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr));
+glib::GObjectPtr<WebKitWebsiteDataManager> create_site_data_manager(const std::string& identifier) {
+  glib::GCharPtr data_dir(g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr));
+  glib::GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr));
   const bool folder_is_private = private_folder(data_dir.get());
-  GObjectPtr<WebKitWebsiteDataManager> manager(static_cast<WebKitWebsiteDataManager*>(
+  glib::GObjectPtr<WebKitWebsiteDataManager> manager(static_cast<WebKitWebsiteDataManager*>(
       g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data_dir.get(),
                    "base-cache-directory", cache_dir.get(), nullptr)));
   // Without a store only the user can read, cookies stay in memory: the person signs in again

@@ -11,6 +11,6 @@ namespace veq::gtk {
 // Where the engine keeps the service's site data: local storage, IndexedDB and, in a store of
 // their own, cookies, under the user's data folder for the program (`identifier`), which only
 // the user may enter. Cookies with an expiry outlive the program; the others end with it.
-GObjectPtr<WebKitWebsiteDataManager> create_site_data_manager(const std::string& identifier);
+glib::GObjectPtr<WebKitWebsiteDataManager> create_site_data_manager(const std::string& identifier);
 
 }  // namespace veq::gtk

@@ -9,10 +9,10 @@
 
 namespace veq::gtk {
 
-GObjectPtr<WebKitWebContext> create_web_context(const shell::AppConfig& config) {
+glib::GObjectPtr<WebKitWebContext> create_web_context(const shell::AppConfig& config) {
   auto data_manager = create_site_data_manager(config.identifier);
   auto memory_pressure = web_process_memory_pressure();
-  GObjectPtr<WebKitWebContext> context;
+  glib::GObjectPtr<WebKitWebContext> context;
   {
     // Read once, here: without it the engine prepared GL for a compositor no page would use
     // (about 65 ms before the web process could start).
@@ -23,7 +23,7 @@ GObjectPtr<WebKitWebContext> create_web_context(const shell::AppConfig& config) 
   }
 
   // The engine loads every module in that folder, so the bridge has one of its own.
-  const std::string extensions = executable_directory() + "/web-extensions";
+  const std::string extensions = gio::executable_directory() + "/web-extensions";
   webkit_web_context_set_web_extensions_directory(context.get(), extensions.c_str());
   // Web processes run pages of the network; the engine confines them when asked to.
   webkit_web_context_set_sandbox_enabled(context.get(), TRUE);

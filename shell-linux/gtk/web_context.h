@@ -9,6 +9,6 @@ namespace veq::gtk {
 
 // The one web context of the program: persistent site data under the user's data folder, the
 // asset scheme, and the bridge's web-process side.
-GObjectPtr<WebKitWebContext> create_web_context(const shell::AppConfig& config);
+glib::GObjectPtr<WebKitWebContext> create_web_context(const shell::AppConfig& config);
 
 }  // namespace veq::gtk

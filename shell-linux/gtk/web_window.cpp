@@ -24,7 +24,7 @@ namespace veq::gtk {
 
 template <class F>
 shell::Status WebWindow::with_window(F&& action) {
-  return call_on_main([&]() -> shell::Status {
+  return gio::call_on_main([&]() -> shell::Status {
     if (!window_) return shell::Error{"window " + label_ + " is closed"};
     action(window_);
     return {};
@@ -43,7 +43,8 @@ shell::Status WebWindow::set_focus() {
   return with_window([](GtkWindow* window) {
     if (!gtk_widget_get_visible(GTK_WIDGET(window))) return;  // focus needs a shown window
     // With the token of the request that asked for this, the window manager lets it through.
-    if (auto token = take_activation_token()) gtk_window_set_startup_id(window, token->c_str());
+    if (auto token = gio::take_activation_token())
+      gtk_window_set_startup_id(window, token->c_str());
     gtk_window_present(window);
   });
 }
@@ -53,7 +54,7 @@ shell::Status WebWindow::hide() {
 }
 
 shell::Expected<url::Url> WebWindow::current_url() {
-  return call_on_main([&]() -> shell::Expected<url::Url> {
+  return gio::call_on_main([&]() -> shell::Expected<url::Url> {
     if (!view_) return shell::Error{"window " + label_ + " is closed"};
     const char* address = webkit_web_view_get_uri(view_);
     if (!address) return shell::Error{"the web view shows no address"};
@@ -64,7 +65,7 @@ shell::Expected<url::Url> WebWindow::current_url() {
 }
 
 shell::Status WebWindow::navigate(const url::Url& target) {
-  return call_on_main([&]() -> shell::Status {
+  return gio::call_on_main([&]() -> shell::Status {
     if (!view_) return shell::Error{"window " + label_ + " is closed"};
     webkit_web_view_load_uri(view_, target.href().c_str());
     return {};
@@ -72,7 +73,7 @@ shell::Status WebWindow::navigate(const url::Url& target) {
 }
 
 shell::Status WebWindow::reload() {
-  return call_on_main([&]() -> shell::Status {
+  return gio::call_on_main([&]() -> shell::Status {
     if (!view_) return shell::Error{"window " + label_ + " is closed"};
     webkit_web_view_reload(view_);
     return {};
@@ -82,11 +83,11 @@ shell::Status WebWindow::reload() {
 // The web-process module gives the document on show a preconnect hint; the engine then opens the
 // connection as it does for the one in the launcher's answer.
 shell::Status WebWindow::warm_connection(const url::Url& origin) {
-  return call_on_main([&]() -> shell::Status {
+  return gio::call_on_main([&]() -> shell::Status {
     if (!view_) return shell::Error{"window " + label_ + " is closed"};
     webkit_web_view_send_message_to_page(
         view_,
-        webkit_user_message_new(kWarmConnectionMessage,
+        webkit_user_message_new(web_process::kWarmConnectionMessage,
                                 g_variant_new_string(origin.href().c_str())),
         nullptr, nullptr, nullptr);
     return {};
@@ -140,11 +141,11 @@ namespace {
 
 // What the signal handlers of one window need; owned by the toplevel widget.
 struct WindowContext {
-  std::shared_ptr<GtkRuntime> runtime;
+  std::shared_ptr<gio::Runtime> runtime;
   std::shared_ptr<WebWindow> window;
   shell::NavigationHook navigation_hook;
   shell::NewWindowHook new_window_hook;
-  HandOffs hand_offs;
+  BrowserPages browser_pages;
   shell::PageShownHook page_shown_hook;
   bool provisional = false;  // a load is on its way and has not committed
   std::string shown_address{};
@@ -166,7 +167,7 @@ std::string request_uri(WebKitNavigationPolicyDecision* decision) {
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                           WebKitPolicyDecisionType type, gpointer data) {
   auto& context = context_of(data);
-  if (decide_hand_off(context.hand_offs, decision, type)) return TRUE;
+  if (decide_browser_page(context.browser_pages, decision, type)) return TRUE;
   // The engine asks this for frames inside a page as well and does not say which frame a
   // navigation is for, so the hook holds frames to the same addresses as the window.
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
@@ -271,7 +272,7 @@ void tell_load_failed(WindowContext& context, const char* failing_uri, shell::Lo
 gboolean on_failed_load(WebKitWebView*, WebKitLoadEvent, const char* failing_uri, GError* error,
                         gpointer data) {
   auto& context = context_of(data);
-  if (take_stopped_hand_off(context.hand_offs, failing_uri)) return TRUE;
+  if (take_stopped_browser_page(context.browser_pages, failing_uri)) return TRUE;
   tell_load_failed(context, failing_uri, classify_load_error(error));
   return TRUE;
 }
@@ -360,8 +361,8 @@ std::string start_address(const shell::WindowEntry& entry) {
   return address;
 }
 
-GObjectPtr<WebKitSettings> make_settings(const shell::WindowEntry& entry) {
-  GObjectPtr<WebKitSettings> settings(webkit_settings_new());
+glib::GObjectPtr<WebKitSettings> make_settings(const shell::WindowEntry& entry) {
+  glib::GObjectPtr<WebKitSettings> settings(webkit_settings_new());
   g_object_set(settings.get(), "enable-media-stream", TRUE, "enable-webrtc", TRUE, nullptr);
   if (entry.devtools) webkit_settings_set_enable_developer_extras(settings.get(), *entry.devtools);
   if (entry.user_agent) webkit_settings_set_user_agent(settings.get(), entry.user_agent->c_str());
@@ -370,7 +371,7 @@ GObjectPtr<WebKitSettings> make_settings(const shell::WindowEntry& entry) {
 
 }  // namespace
 
-WebWindowBuilder::WebWindowBuilder(std::shared_ptr<GtkRuntime> runtime, WebKitWebContext* context,
+WebWindowBuilder::WebWindowBuilder(std::shared_ptr<gio::Runtime> runtime, WebKitWebContext* context,
                                    shell::WindowEntry entry)
     : runtime_(std::move(runtime)), context_(context), entry_(std::move(entry)) {}
 
@@ -382,8 +383,8 @@ void WebWindowBuilder::on_navigation(shell::NavigationHook hook) {
   navigation_hook_ = std::move(hook);
 }
 
-void WebWindowBuilder::hand_off(url::Url page, shell::HandOffHook hook) {
-  hand_offs_.push_back(HandOff{std::move(page), std::move(hook)});
+void WebWindowBuilder::send_to_browser(url::Url page, shell::BrowserPageHook hook) {
+  browser_pages_.push_back(BrowserPage{std::move(page), std::move(hook)});
 }
 
 void WebWindowBuilder::on_new_window(shell::NewWindowHook hook) {
@@ -412,7 +413,7 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
   if (runtime_->window(entry_.label)) {
     return shell::Error{"a window labelled " + entry_.label + " already exists"};
   }
-  GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  glib::GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   for (const auto& source : init_scripts_) {
     WebKitUserScript* script =
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -421,7 +422,7 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
     webkit_user_script_unref(script);
   }
   auto settings = make_settings(entry_);
-  send_hand_off_pages(context_, hand_offs_);
+  send_browser_pages(context_, browser_pages_);
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
                                             "user-content-manager", content.get(), "settings",
@@ -472,7 +473,7 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
                                     .window = web_window,
                                     .navigation_hook = std::move(navigation_hook_),
                                     .new_window_hook = std::move(new_window_hook_),
-                                    .hand_offs = std::move(hand_offs_),
+                                    .browser_pages = std::move(browser_pages_),
                                     .page_shown_hook = std::move(page_shown_hook_),
                                     .media_hook = std::move(media_hook_),
                                     .load_failed_hook = std::move(load_failed_hook_),
@@ -497,10 +498,10 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
   g_signal_connect(view, "notify::uri", G_CALLBACK(on_uri_changed), context);
 
   g_application_hold(runtime_->application());
-  runtime_->add_window(
-      web_window, [web_window](const std::string& event, const std::string& payload) {
-        post_to_main([web_window, event, payload] { web_window->emit_to_page(event, payload); });
-      });
+  runtime_->add_window(web_window, [web_window](const std::string& event,
+                                                const std::string& payload) {
+    gio::post_to_main([web_window, event, payload] { web_window->emit_to_page(event, payload); });
+  });
   const std::string first_address = start_address(entry_);
   draw_page(view, url::Url::parse(first_address));
   webkit_web_view_load_uri(view, first_address.c_str());

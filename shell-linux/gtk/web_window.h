@@ -15,9 +15,11 @@
 #include "shell/setup.h"
 #include "shell/window.h"
 
-namespace veq::gtk {
+namespace veq::gio {
+class Runtime;
+}  // namespace veq::gio
 
-class GtkRuntime;
+namespace veq::gtk {
 
 // A toplevel GTK window holding one web view. The widgets are touched on the main thread only;
 // the public operations marshal there.
@@ -67,13 +69,13 @@ class WebWindow : public shell::Window {
 
 class WebWindowBuilder : public shell::WindowBuilder {
  public:
-  WebWindowBuilder(std::shared_ptr<GtkRuntime> runtime, WebKitWebContext* context,
+  WebWindowBuilder(std::shared_ptr<gio::Runtime> runtime, WebKitWebContext* context,
                    shell::WindowEntry entry);
 
   void add_init_script(std::string source) override;
   void on_navigation(shell::NavigationHook hook) override;
   void on_new_window(shell::NewWindowHook hook) override;
-  void hand_off(url::Url page, shell::HandOffHook hook) override;
+  void send_to_browser(url::Url page, shell::BrowserPageHook hook) override;
   void on_page_shown(shell::PageShownHook hook) override;
   void on_media_request(shell::MediaHook hook) override;
   void on_download(shell::DownloadHook hook) override;
@@ -83,13 +85,13 @@ class WebWindowBuilder : public shell::WindowBuilder {
   shell::Expected<std::shared_ptr<shell::Window>> build() override;
 
  private:
-  std::shared_ptr<GtkRuntime> runtime_;
+  std::shared_ptr<gio::Runtime> runtime_;
   WebKitWebContext* context_;
   shell::WindowEntry entry_;
   std::vector<std::string> init_scripts_;
   shell::NavigationHook navigation_hook_;
   shell::NewWindowHook new_window_hook_;
-  HandOffs hand_offs_;
+  BrowserPages browser_pages_;
   shell::PageShownHook page_shown_hook_;
   shell::MediaHook media_hook_;
   shell::DownloadHook download_hook_;

@@ -4,7 +4,7 @@
 
 #include "shell-linux/status-notifier/node_info_ptr.h"
 
-namespace veq::gtk {
+namespace veq::status_notifier {
 
 std::string escape_mnemonics(std::string_view text) {
   std::string escaped;
@@ -16,10 +16,10 @@ std::string escape_mnemonics(std::string_view text) {
   return escaped;
 }
 
-TrayMenu::TrayMenu(std::string object_path, MenuHandler on_menu)
+DbusMenu::DbusMenu(std::string object_path, MenuHandler on_menu)
     : object_path_(std::move(object_path)), on_menu_(std::move(on_menu)) {}
 
-shell::Expected<std::unique_ptr<TrayMenu>> TrayMenu::create(
+shell::Expected<std::unique_ptr<DbusMenu>> DbusMenu::create(
     const std::vector<shell::MenuItem>& items, const std::string& object_path,
     MenuHandler on_menu) {
   for (const auto& item : items) {
@@ -33,18 +33,18 @@ shell::Expected<std::unique_ptr<TrayMenu>> TrayMenu::create(
     }
   }
 
-  std::unique_ptr<TrayMenu> menu(new TrayMenu(object_path, std::move(on_menu)));
+  std::unique_ptr<DbusMenu> menu(new DbusMenu(object_path, std::move(on_menu)));
   menu->root_.reset(dbusmenu_menuitem_new());
   menu->entries_.reserve(items.size());
   for (const auto& item : items) {
-    Entry entry{GObjectPtr<DbusmenuMenuitem>(dbusmenu_menuitem_new()), item.id};
+    Entry entry{glib::GObjectPtr<DbusmenuMenuitem>(dbusmenu_menuitem_new()), item.id};
     DbusmenuMenuitem* raw = entry.item.get();
     dbusmenu_menuitem_property_set(raw, DBUSMENU_MENUITEM_PROP_LABEL,
                                    escape_mnemonics(item.text).c_str());
     dbusmenu_menuitem_property_set_bool(raw, DBUSMENU_MENUITEM_PROP_ENABLED, item.enabled);
     dbusmenu_menuitem_property_set_bool(raw, DBUSMENU_MENUITEM_PROP_VISIBLE, TRUE);
     g_signal_connect(raw, DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED,
-                     G_CALLBACK(&TrayMenu::on_item_activated), menu.get());
+                     G_CALLBACK(&DbusMenu::on_item_activated), menu.get());
     dbusmenu_menuitem_child_append(menu->root_.get(), raw);
     menu->entries_.push_back(std::move(entry));
   }
@@ -53,12 +53,12 @@ shell::Expected<std::unique_ptr<TrayMenu>> TrayMenu::create(
   return menu;
 }
 
-TrayMenu::~TrayMenu() {
+DbusMenu::~DbusMenu() {
   // The library may still hold the items after we let go; no click may reach us then.
   for (const auto& entry : entries_) g_signal_handlers_disconnect_by_data(entry.item.get(), this);
 }
 
-bool TrayMenu::is_exported(GDBusConnection* bus) const {
+bool DbusMenu::is_exported(GDBusConnection* bus) const {
   // GDBus refuses a second export of one interface at one path; a refused probe means the
   // library's export is there.
   static const GDBusInterfaceVTable no_calls{};
@@ -71,8 +71,8 @@ bool TrayMenu::is_exported(GDBusConnection* bus) const {
   return false;
 }
 
-void TrayMenu::on_item_activated(DbusmenuMenuitem* item, guint /*timestamp*/, gpointer self) {
-  auto* menu = static_cast<TrayMenu*>(self);
+void DbusMenu::on_item_activated(DbusmenuMenuitem* item, guint /*timestamp*/, gpointer self) {
+  auto* menu = static_cast<DbusMenu*>(self);
   for (const auto& entry : menu->entries_) {
     if (entry.item.get() != item) continue;
     // The handler may end the menu's life (quit), so it runs on copies.
@@ -83,4 +83,4 @@ void TrayMenu::on_item_activated(DbusmenuMenuitem* item, guint /*timestamp*/, gp
   }
 }
 
-}  // namespace veq::gtk
+}  // namespace veq::status_notifier

@@ -14,7 +14,7 @@
 #include "shell/expected.h"
 #include "shell/tray.h"
 
-namespace veq::gtk {
+namespace veq::status_notifier {
 
 // dbusmenu reads "_" as a mnemonic marker; doubling it shows the text as it is.
 std::string escape_mnemonics(std::string_view text);
@@ -23,34 +23,34 @@ std::string escape_mnemonics(std::string_view text);
 // process's session-bus connection, a moment after creation, from the thread-default main context
 // of the caller; the "clicked" event of an item reaches the handler on the global default main
 // context.
-class TrayMenu {
+class DbusMenu {
  public:
   using MenuHandler = std::function<void(const std::string& item_id)>;
 
-  static shell::Expected<std::unique_ptr<TrayMenu>> create(
+  static shell::Expected<std::unique_ptr<DbusMenu>> create(
       const std::vector<shell::MenuItem>& items, const std::string& object_path,
       MenuHandler on_menu);
-  ~TrayMenu();
-  TrayMenu(const TrayMenu&) = delete;
-  TrayMenu& operator=(const TrayMenu&) = delete;
+  ~DbusMenu();
+  DbusMenu(const DbusMenu&) = delete;
+  DbusMenu& operator=(const DbusMenu&) = delete;
 
   // Whether the library has put the menu on `bus` yet; it says so nowhere else.
   bool is_exported(GDBusConnection* bus) const;
 
  private:
   struct Entry {
-    GObjectPtr<DbusmenuMenuitem> item;
+    glib::GObjectPtr<DbusmenuMenuitem> item;
     std::string id;
   };
 
-  TrayMenu(std::string object_path, MenuHandler on_menu);
+  DbusMenu(std::string object_path, MenuHandler on_menu);
   static void on_item_activated(DbusmenuMenuitem* item, guint timestamp, gpointer self);
 
   std::string object_path_;
   MenuHandler on_menu_;
-  GObjectPtr<DbusmenuMenuitem> root_;
+  glib::GObjectPtr<DbusmenuMenuitem> root_;
   std::vector<Entry> entries_;
-  GObjectPtr<DbusmenuServer> server_;
+  glib::GObjectPtr<DbusmenuServer> server_;
 };
 
-}  // namespace veq::gtk
+}  // namespace veq::status_notifier

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-namespace veq::gtk {
+namespace veq::status_notifier {
 
 shell::Status check_pixmap_image(const shell::RgbaImage& image) {
   // Width and height travel as signed 32-bit numbers.
@@ -49,4 +49,4 @@ GVariant* icon_pixmaps(const shell::AppIcon& icon) {
   return g_variant_builder_end(&pixmaps);
 }
 
-}  // namespace veq::gtk
+}  // namespace veq::status_notifier

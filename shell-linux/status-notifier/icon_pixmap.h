@@ -8,7 +8,7 @@
 #include "shell/app_config.h"
 #include "shell/expected.h"
 
-namespace veq::gtk {
+namespace veq::status_notifier {
 
 // The status-bar protocol carries icons as ARGB32 in network byte order: A, R, G, B for each
 // pixel, rows top to bottom, not premultiplied.
@@ -25,4 +25,4 @@ inline constexpr std::uint32_t kMaxPixmapSide = 64;
 // each image of at most kMaxPixmapSide a side, in the icon's order; larger ones are left out.
 GVariant* icon_pixmaps(const shell::AppIcon& icon);
 
-}  // namespace veq::gtk
+}  // namespace veq::status_notifier

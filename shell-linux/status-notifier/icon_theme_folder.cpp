@@ -6,7 +6,7 @@
 
 #include "shell-linux/glib_ptr.h"
 
-namespace veq::gtk {
+namespace veq::status_notifier {
 
 namespace {
 
@@ -19,16 +19,17 @@ struct GDirClose {
 std::optional<std::string> icon_theme_beside(const std::string& program_directory,
                                              const std::string& icon_name) {
   if (icon_name.empty()) return std::nullopt;
-  const GCharPtr folder(g_build_filename(program_directory.c_str(), "share", "icons", nullptr));
-  const GCharPtr theme(g_build_filename(folder.get(), "hicolor", nullptr));
+  const glib::GCharPtr folder(
+      g_build_filename(program_directory.c_str(), "share", "icons", nullptr));
+  const glib::GCharPtr theme(g_build_filename(folder.get(), "hicolor", nullptr));
   const std::unique_ptr<GDir, GDirClose> sizes(g_dir_open(theme.get(), 0, nullptr));
   if (!sizes) return std::nullopt;
   const std::string file = icon_name + ".png";
   while (const char* size = g_dir_read_name(sizes.get())) {
-    const GCharPtr icon(g_build_filename(theme.get(), size, "apps", file.c_str(), nullptr));
+    const glib::GCharPtr icon(g_build_filename(theme.get(), size, "apps", file.c_str(), nullptr));
     if (g_file_test(icon.get(), G_FILE_TEST_IS_REGULAR)) return std::string(folder.get());
   }
   return std::nullopt;
 }
 
-}  // namespace veq::gtk
+}  // namespace veq::status_notifier

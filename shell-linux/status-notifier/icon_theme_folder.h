@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace veq::gtk {
+namespace veq::status_notifier {
 
 // The icon theme folder beside the program, share/icons next to its executable, when it holds
 // the icon `icon_name` in the hicolor theme at some size. So it does in the build tree, whose
@@ -12,4 +12,4 @@ namespace veq::gtk {
 std::optional<std::string> icon_theme_beside(const std::string& program_directory,
                                              const std::string& icon_name);
 
-}  // namespace veq::gtk
+}  // namespace veq::status_notifier

@@ -4,7 +4,7 @@
 
 #include "shell-linux/status-notifier/icon_pixmap.h"
 
-namespace veq::gtk {
+namespace veq::status_notifier {
 
 const char* item_introspection_xml() {
   return R"xml(<node>
@@ -55,14 +55,14 @@ shell::Expected<ItemProperties> item_properties(const shell::TraySpec& spec,
   for (const auto& image : spec.icon.images) {
     if (auto checked = check_pixmap_image(image); !checked) return checked.error();
   }
-  const GVariantPtr pixmaps(g_variant_ref_sink(icon_pixmaps(spec.icon)));
+  const glib::GVariantPtr pixmaps(g_variant_ref_sink(icon_pixmaps(spec.icon)));
   if (spec.icon.name.empty() && g_variant_n_children(pixmaps.get()) == 0) {
     return shell::Error{"the tray icon has neither a name nor a picture small enough to send"};
   }
 
   ItemProperties properties;
   auto put = [&properties](const char* name, GVariant* value) {
-    properties.emplace(name, GVariantPtr(g_variant_ref_sink(value)));
+    properties.emplace(name, glib::GVariantPtr(g_variant_ref_sink(value)));
   };
   put("Category", g_variant_new_string("ApplicationStatus"));
   put("Id", g_variant_new_string(spec.id.c_str()));
@@ -84,4 +84,4 @@ shell::Expected<ItemProperties> item_properties(const shell::TraySpec& spec,
   return properties;
 }
 
-}  // namespace veq::gtk
+}  // namespace veq::status_notifier

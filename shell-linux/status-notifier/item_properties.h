@@ -8,7 +8,7 @@
 #include "shell/expected.h"
 #include "shell/tray.h"
 
-namespace veq::gtk {
+namespace veq::status_notifier {
 
 inline constexpr char kItemInterface[] = "org.kde.StatusNotifierItem";
 inline constexpr char kItemObjectPath[] = "/StatusNotifierItem";
@@ -19,9 +19,9 @@ const char* item_introspection_xml();
 // Every property of the item, built once: nothing about the icon changes while it exists. The
 // icon goes by its name, with the folder of its icon theme when one is given, and as pixmaps of
 // the icon's small images (icon_pixmaps).
-using ItemProperties = std::map<std::string, GVariantPtr, std::less<>>;
+using ItemProperties = std::map<std::string, glib::GVariantPtr, std::less<>>;
 shell::Expected<ItemProperties> item_properties(const shell::TraySpec& spec,
                                                 const std::string& menu_path,
                                                 const std::optional<std::string>& icon_theme_path);
 
-}  // namespace veq::gtk
+}  // namespace veq::status_notifier

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace veq::gtk {
+namespace veq::status_notifier {
 
 struct NodeInfoUnref {
   void operator()(GDBusNodeInfo* info) const { g_dbus_node_info_unref(info); }
@@ -12,4 +12,4 @@ struct NodeInfoUnref {
 // Owns a parsed D-Bus description.
 using NodeInfoPtr = std::unique_ptr<GDBusNodeInfo, NodeInfoUnref>;
 
-}  // namespace veq::gtk
+}  // namespace veq::status_notifier

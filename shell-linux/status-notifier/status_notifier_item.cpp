@@ -12,7 +12,7 @@
 #include "shell-linux/status-notifier/item_properties.h"
 #include "shell-linux/status-notifier/node_info_ptr.h"
 
-namespace veq::gtk {
+namespace veq::status_notifier {
 
 namespace {
 
@@ -33,10 +33,10 @@ std::string next_bus_name() {
 
 // A call to the bus daemon itself: it answers on its own, so waiting here cannot block on our
 // own main loop.
-shell::Expected<GVariantPtr> call_bus_driver(GDBusConnection* bus, const char* method,
-                                             GVariant* parameters, const char* reply_type) {
-  ErrorSlot error;
-  GVariantPtr reply(g_dbus_connection_call_sync(
+shell::Expected<glib::GVariantPtr> call_bus_driver(GDBusConnection* bus, const char* method,
+                                                   GVariant* parameters, const char* reply_type) {
+  glib::ErrorSlot error;
+  glib::GVariantPtr reply(g_dbus_connection_call_sync(
       bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
       parameters, G_VARIANT_TYPE(reply_type), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, error.out()));
   if (!reply)
@@ -63,7 +63,7 @@ struct StatusNotifierItem::Exports {
   EventHandler on_event;
   std::optional<std::string> activation_token;
 
-  GObjectPtr<GDBusConnection> bus;
+  glib::GObjectPtr<GDBusConnection> bus;
   std::string bus_name;
   bool owns_name = false;
   guint object_id = 0;
@@ -72,7 +72,7 @@ struct StatusNotifierItem::Exports {
   std::string watcher;  // unique name of the watcher we last saw
   guint menu_wait = 0;  // timer while the menu is not yet on the bus
   int menu_wait_tries = 0;
-  std::unique_ptr<TrayMenu> menu;
+  std::unique_ptr<DbusMenu> menu;
 
   ~Exports() { withdraw(); }
 
@@ -177,9 +177,9 @@ shell::Expected<std::unique_ptr<StatusNotifierItem>> StatusNotifierItem::create(
     EventHandler on_event, MenuHandler on_menu) {
   auto properties = item_properties(spec, kMenuObjectPath, icon_theme_path);
   if (!properties) return properties.error();
-  auto menu = TrayMenu::create(spec.menu, kMenuObjectPath, std::move(on_menu));
+  auto menu = DbusMenu::create(spec.menu, kMenuObjectPath, std::move(on_menu));
   if (!menu) return menu.error();
-  ErrorSlot error;
+  glib::ErrorSlot error;
   const NodeInfoPtr node(g_dbus_node_info_new_for_xml(item_introspection_xml(), error.out()));
   if (!node) return shell::Error{"the tray's D-Bus description is broken: " + error.message()};
 
@@ -231,4 +231,4 @@ std::optional<std::string> StatusNotifierItem::take_activation_token() {
   return std::exchange(exports_->activation_token, std::nullopt);
 }
 
-}  // namespace veq::gtk
+}  // namespace veq::status_notifier

@@ -8,7 +8,7 @@
 #include "shell/expected.h"
 #include "shell/tray.h"
 
-namespace veq::gtk {
+namespace veq::status_notifier {
 
 // The status-bar icon on Linux: a StatusNotifierItem on the session bus with its menu exported
 // over dbusmenu, registered with the panel's StatusNotifierWatcher.
@@ -45,4 +45,4 @@ class StatusNotifierItem {
   std::unique_ptr<Exports> exports_;
 };
 
-}  // namespace veq::gtk
+}  // namespace veq::status_notifier

@@ -14,6 +14,7 @@
 #include "shell-linux/web-extension/engine_features_report.h"
 #include "shell-linux/web-extension/warm_connection.h"
 
+namespace veq::web_process {
 namespace {
 
 constexpr const char* kInvokeMessage = "veq-bridge.invoke";
@@ -49,8 +50,6 @@ constexpr const char* kInstaller = R"JS((function (send) {
   };
 }))JS";
 
-using veq::gtk::GBytesPtr;
-using veq::gtk::GObjectPtr;
 struct UriUnref {
   void operator()(GUri* uri) const { g_uri_unref(uri); }
 };
@@ -70,7 +69,7 @@ struct DocumentBridge {
 // when the next document comes, erased when the page goes.
 struct PageDocument {
   guint64 token;
-  GObjectPtr<JSCValue> dispatcher;
+  glib::GObjectPtr<JSCValue> dispatcher;
 };
 std::unordered_map<guint64, PageDocument>& page_documents() {
   static std::unordered_map<guint64, PageDocument> by_page;
@@ -93,7 +92,7 @@ std::string origin_of(const char* address) {
 // frame's current one, and the frame has not committed a load of another origin (a document's
 // unload handlers run after that, under the next address).
 bool still_shown(const DocumentBridge& document, WebKitFrame* frame) {
-  GObjectPtr<JSCContext> current(
+  glib::GObjectPtr<JSCContext> current(
       webkit_frame_get_js_context_for_script_world(frame, webkit_script_world_get_default()));
   const std::string origin = origin_of(document.address.c_str());
   return current.get() == jsc_context_get_current() && !origin.empty() &&
@@ -101,22 +100,23 @@ bool still_shown(const DocumentBridge& document, WebKitFrame* frame) {
 }
 
 struct PendingCall {
-  GObjectPtr<JSCValue> resolve;
-  GObjectPtr<JSCValue> reject;
+  glib::GObjectPtr<JSCValue> resolve;
+  glib::GObjectPtr<JSCValue> reject;
 };
 
 // Texts cross as bytes: a command name, and so a refusal that quotes it, may hold a NUL.
 void settle(PendingCall& call, bool ok, std::string_view payload) {
   JSCContext* context = jsc_value_get_context(call.resolve.get());
   if (ok) {
-    GObjectPtr<JSCValue> value(jsc_value_new_from_json(context, std::string(payload).c_str()));
+    glib::GObjectPtr<JSCValue> value(
+        jsc_value_new_from_json(context, std::string(payload).c_str()));
     if (!value) value.reset(jsc_value_new_null(context));
-    GObjectPtr<JSCValue>(
+    glib::GObjectPtr<JSCValue>(
         jsc_value_function_call(call.resolve.get(), JSC_TYPE_VALUE, value.get(), G_TYPE_NONE));
   } else {
-    GBytesPtr bytes(g_bytes_new(payload.data(), payload.size()));
-    GObjectPtr<JSCValue> text(jsc_value_new_string_from_bytes(context, bytes.get()));
-    GObjectPtr<JSCValue>(
+    glib::GBytesPtr bytes(g_bytes_new(payload.data(), payload.size()));
+    glib::GObjectPtr<JSCValue> text(jsc_value_new_string_from_bytes(context, bytes.get()));
+    glib::GObjectPtr<JSCValue>(
         jsc_value_function_call(call.reject.get(), JSC_TYPE_VALUE, text.get(), G_TYPE_NONE));
   }
 }
@@ -124,7 +124,7 @@ void settle(PendingCall& call, bool ok, std::string_view payload) {
 void on_reply(GObject* page, GAsyncResult* result, gpointer data) {
   std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
   GError* error = nullptr;
-  GObjectPtr<WebKitUserMessage> reply(
+  glib::GObjectPtr<WebKitUserMessage> reply(
       webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(page), result, &error));
   if (!reply) {
     settle(*call, false, error ? error->message : "the application did not answer");
@@ -149,16 +149,16 @@ void send(JSCValue* command, const char* arguments, JSCValue* resolve, JSCValue*
           gpointer data) {
   auto* document = static_cast<DocumentBridge*>(data);
   auto call = std::make_unique<PendingCall>(
-      PendingCall{GObjectPtr<JSCValue>(JSC_VALUE(g_object_ref(resolve))),
-                  GObjectPtr<JSCValue>(JSC_VALUE(g_object_ref(reject)))});
-  GObjectPtr<WebKitFrame> frame(static_cast<WebKitFrame*>(g_weak_ref_get(&document->frame)));
+      PendingCall{glib::GObjectPtr<JSCValue>(JSC_VALUE(g_object_ref(resolve))),
+                  glib::GObjectPtr<JSCValue>(JSC_VALUE(g_object_ref(reject)))});
+  glib::GObjectPtr<WebKitFrame> frame(static_cast<WebKitFrame*>(g_weak_ref_get(&document->frame)));
   WebKitWebPage* page = webkit_web_extension_get_page(document->extension, document->page_id);
   if (!page || !frame || !still_shown(*document, frame.get())) {
     settle(*call, false, "the calling document is no longer shown");
     return;
   }
   // The name goes as the page wrote it, NULs included, so it is decided on whole.
-  GBytesPtr name(jsc_value_to_string_as_bytes(command));
+  glib::GBytesPtr name(jsc_value_to_string_as_bytes(command));
   WebKitUserMessage* message = webkit_user_message_new(
       kInvokeMessage,
       g_variant_new("(st@ays)", document->address.c_str(), document->token,
@@ -176,8 +176,8 @@ void free_document_bridge(gpointer data) {
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
                               gpointer extension) {
   if (!webkit_frame_is_main_frame(frame)) return;  // frames inside a page get no bridge
-  GObjectPtr<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
-  veq::web_process::report_engine_features(page, context.get());
+  glib::GObjectPtr<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
+  report_engine_features(page, context.get());
   // The frame already records the new document's address here; a document without one gets
   // a bridge whose every call is refused.
   const char* address = webkit_frame_get_uri(frame);
@@ -188,11 +188,11 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
                                       new_document_token()};
   g_weak_ref_init(&document->frame, frame);
   const guint64 token = document->token;
-  GObjectPtr<JSCValue> sender(jsc_value_new_function(
+  glib::GObjectPtr<JSCValue> sender(jsc_value_new_function(
       context.get(), nullptr, G_CALLBACK(send), document, free_document_bridge, G_TYPE_NONE, 4,
       JSC_TYPE_VALUE, G_TYPE_STRING, JSC_TYPE_VALUE, JSC_TYPE_VALUE));
-  GObjectPtr<JSCValue> installer(jsc_context_evaluate(context.get(), kInstaller, -1));
-  GObjectPtr<JSCValue> dispatcher(
+  glib::GObjectPtr<JSCValue> installer(jsc_context_evaluate(context.get(), kInstaller, -1));
+  glib::GObjectPtr<JSCValue> dispatcher(
       jsc_value_function_call(installer.get(), JSC_TYPE_VALUE, sender.get(), G_TYPE_NONE));
   // The page's previous document is gone or cached; either way it hears no more events.
   if (dispatcher && jsc_value_is_function(dispatcher.get())) {
@@ -205,7 +205,7 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
 // The window's messages to the page: warm-ups, and events, which go to the document that
 // subscribed, named by its token, and to no later one.
 gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
-  if (veq::web_process::warm_connection(page, message)) return TRUE;
+  if (warm_connection(page, message)) return TRUE;
   if (g_strcmp0(webkit_user_message_get_name(message), kEventMessage) != 0) return FALSE;
   GVariant* parameters = webkit_user_message_get_parameters(message);
   if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(tss)"))) return TRUE;
@@ -216,9 +216,10 @@ gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpoint
   auto found = page_documents().find(webkit_web_page_get_id(page));
   if (found == page_documents().end() || found->second.token != token) return TRUE;
   JSCValue* dispatcher = found->second.dispatcher.get();
-  GObjectPtr<JSCValue> value(jsc_value_new_from_json(jsc_value_get_context(dispatcher), payload));
-  GObjectPtr<JSCValue>(jsc_value_function_call(dispatcher, G_TYPE_STRING, event, JSC_TYPE_VALUE,
-                                               value.get(), G_TYPE_NONE));
+  glib::GObjectPtr<JSCValue> value(
+      jsc_value_new_from_json(jsc_value_get_context(dispatcher), payload));
+  glib::GObjectPtr<JSCValue>(jsc_value_function_call(dispatcher, G_TYPE_STRING, event,
+                                                     JSC_TYPE_VALUE, value.get(), G_TYPE_NONE));
   return TRUE;
 }
 
@@ -228,17 +229,19 @@ void forget_page(gpointer page_id, GObject*) {
 
 void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
   g_signal_connect(page, "user-message-received", G_CALLBACK(on_page_message), nullptr);
-  veq::web_process::stop_hand_off_requests(page);
+  stop_browser_page_requests(page);
   g_object_weak_ref(G_OBJECT(page), forget_page,
                     GSIZE_TO_POINTER(static_cast<gsize>(webkit_web_page_get_id(page))));
 }
 
 }  // namespace
+}  // namespace veq::web_process
 
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
     WebKitWebExtension* extension, const GVariant* user_data) {
-  veq::web_process::set_hand_off_pages(user_data);
+  veq::web_process::set_browser_pages(user_data);
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
-                   G_CALLBACK(on_window_object_cleared), extension);
-  g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
+                   G_CALLBACK(veq::web_process::on_window_object_cleared), extension);
+  g_signal_connect(extension, "page-created", G_CALLBACK(veq::web_process::on_page_created),
+                   nullptr);
 }

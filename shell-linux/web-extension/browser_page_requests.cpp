@@ -1,4 +1,4 @@
-// The application never lets the web view load a hand-off page; the navigation question it is
+// The application never lets the web view load a browser page; the navigation question it is
 // asked does not say which frame a navigation is for, so it lets such navigations go on to their
 // request, and this stops them here, before anything is sent. The stopped request's address
 // gets a prefix of a scheme nobody serves: the load fails at once, and only a failure of the
@@ -15,32 +15,32 @@
 namespace veq::web_process {
 namespace {
 
-struct HandOffPages {
+struct BrowserPageList {
   std::string stopped_prefix;
   std::vector<url::Url> addresses;
 };
 
-HandOffPages& hand_off_pages() {
-  static HandOffPages pages;
+BrowserPageList& browser_page_list() {
+  static BrowserPageList pages;
   return pages;
 }
 
 // Read with the application's own rule, so every spelling that it hands off is stopped here.
-// An address the rule cannot read (longer than the parser takes) might name a hand-off page,
+// An address the rule cannot read (longer than the parser takes) might name a browser page,
 // so it is stopped too.
-bool is_hand_off_address(const char* address) {
+bool is_browser_page_address(const char* address) {
   const auto request = url::Url::parse(address);
-  if (!request) return !hand_off_pages().addresses.empty();
-  for (const auto& page : hand_off_pages().addresses) {
-    if (shell::is_hand_off_target(page, *request)) return true;
+  if (!request) return !browser_page_list().addresses.empty();
+  for (const auto& page : browser_page_list().addresses) {
+    if (shell::is_browser_page(page, *request)) return true;
   }
   return false;
 }
 
 gboolean on_send_request(WebKitWebPage*, WebKitURIRequest* request, WebKitURIResponse*, gpointer) {
   const char* address = webkit_uri_request_get_uri(request);
-  if (address && is_hand_off_address(address)) {
-    const std::string stopped = hand_off_pages().stopped_prefix + address;
+  if (address && is_browser_page_address(address)) {
+    const std::string stopped = browser_page_list().stopped_prefix + address;
     webkit_uri_request_set_uri(request, stopped.c_str());
   }
   return FALSE;
@@ -48,22 +48,22 @@ gboolean on_send_request(WebKitWebPage*, WebKitURIRequest* request, WebKitURIRes
 
 }  // namespace
 
-void set_hand_off_pages(const GVariant* data) {
+void set_browser_pages(const GVariant* data) {
   auto* pages = const_cast<GVariant*>(data);
   if (!pages || !g_variant_is_of_type(pages, G_VARIANT_TYPE("(sas)"))) return;
   const char* prefix = nullptr;
   GVariantIter* iter = nullptr;
   g_variant_get(pages, "(&sas)", &prefix, &iter);
   std::unique_ptr<GVariantIter, void (*)(GVariantIter*)> addresses(iter, g_variant_iter_free);
-  hand_off_pages().stopped_prefix = prefix;
+  browser_page_list().stopped_prefix = prefix;
   const char* address = nullptr;
   while (g_variant_iter_next(addresses.get(), "&s", &address)) {
     if (auto page = url::Url::parse(address))
-      hand_off_pages().addresses.push_back(*std::move(page));
+      browser_page_list().addresses.push_back(*std::move(page));
   }
 }
 
-void stop_hand_off_requests(WebKitWebPage* page) {
+void stop_browser_page_requests(WebKitWebPage* page) {
   g_signal_connect(page, "send-request", G_CALLBACK(on_send_request), nullptr);
 }
 

@@ -9,11 +9,11 @@ void report_engine_features(WebKitWebPage* page, JSCContext* context) {
   static bool reported = false;
   if (reported) return;
   reported = true;
-  gtk::GObjectPtr<JSCValue> peer_connection(jsc_context_get_value(context, "RTCPeerConnection"));
+  glib::GObjectPtr<JSCValue> peer_connection(jsc_context_get_value(context, "RTCPeerConnection"));
   const bool webrtc = peer_connection && jsc_value_is_function(peer_connection.get());
   webkit_web_page_send_message_to_view(
-      page, webkit_user_message_new(gtk::kEngineFeaturesMessage, g_variant_new("(b)", webrtc)),
-      nullptr, nullptr, nullptr);
+      page, webkit_user_message_new(kEngineFeaturesMessage, g_variant_new("(b)", webrtc)), nullptr,
+      nullptr, nullptr);
 }
 
 }  // namespace veq::web_process

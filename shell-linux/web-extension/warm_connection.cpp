@@ -26,7 +26,7 @@ WebKitScriptWorld* module_world() {
 }  // namespace
 
 bool warm_connection(WebKitWebPage* page, WebKitUserMessage* message) {
-  if (g_strcmp0(webkit_user_message_get_name(message), gtk::kWarmConnectionMessage) != 0) {
+  if (g_strcmp0(webkit_user_message_get_name(message), kWarmConnectionMessage) != 0) {
     return false;
   }
   GVariant* parameters = webkit_user_message_get_parameters(message);
@@ -37,11 +37,11 @@ bool warm_connection(WebKitWebPage* page, WebKitUserMessage* message) {
   WebKitFrame* frame = webkit_web_page_get_main_frame(page);
   G_GNUC_END_IGNORE_DEPRECATIONS
   if (!frame) return true;
-  gtk::GObjectPtr<JSCContext> context(
+  glib::GObjectPtr<JSCContext> context(
       webkit_frame_get_js_context_for_script_world(frame, module_world()));
-  gtk::GObjectPtr<JSCValue> preconnect(jsc_context_evaluate(context.get(), kPreconnect, -1));
+  glib::GObjectPtr<JSCValue> preconnect(jsc_context_evaluate(context.get(), kPreconnect, -1));
   if (preconnect && jsc_value_is_function(preconnect.get())) {
-    gtk::GObjectPtr<JSCValue>(jsc_value_function_call(
+    glib::GObjectPtr<JSCValue>(jsc_value_function_call(
         preconnect.get(), G_TYPE_STRING, g_variant_get_string(parameters, nullptr), G_TYPE_NONE));
   }
   return true;

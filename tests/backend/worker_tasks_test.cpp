@@ -12,7 +12,7 @@
 #include "tests/support/fake_runtime.h"
 #include "tests/support/fake_window.h"
 
-namespace veq::gtk {
+namespace veq::gio {
 namespace {
 
 using namespace std::chrono_literals;
@@ -70,4 +70,4 @@ TEST_F(WorkerTasksTest, WorkThatOutlastsTheLimitIsReported) {
 }
 
 }  // namespace
-}  // namespace veq::gtk
+}  // namespace veq::gio

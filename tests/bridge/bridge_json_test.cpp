@@ -2,7 +2,7 @@
 
 #include "shell-linux/gio/bridge_json.h"
 
-namespace veq::gtk {
+namespace veq::gio {
 namespace {
 
 const std::vector<std::string> kNames = {"action", "value"};
@@ -46,4 +46,4 @@ TEST(BridgeJson, WritesStringArrays) {
 }
 
 }  // namespace
-}  // namespace veq::gtk
+}  // namespace veq::gio

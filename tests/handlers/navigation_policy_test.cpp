@@ -75,34 +75,34 @@ TEST(AllowNavigation, LoadsOnlyOurPagesAndTheServiceButNeverTheAuthorizationPage
     SCOPED_TRACE(target);
     const auto address = parse_url(target);
     EXPECT_EQ(allow_navigation(address), loaded);
-    // The window hands off exactly the page with any query or fragment.
-    EXPECT_EQ(shell::is_hand_off_target(authorization_page(), address), authorization);
+    // The window leaves to the browser exactly the page with any query or fragment.
+    EXPECT_EQ(shell::is_browser_page(authorization_page(), address), authorization);
   }
 }
 
-TEST(BrowserHandOff, OpensTheBrowserAtMostOnceASecond) {
+TEST(BrowserOpener, OpensTheBrowserAtMostOnceASecond) {
   const auto runtime = std::make_shared<FakeRuntime>();
-  BrowserHandOff hand_off(runtime->handle());
+  BrowserOpener opener(runtime->handle());
   const auto at = [](int ms) {
-    return BrowserHandOff::Clock::time_point(std::chrono::milliseconds(100000 + ms));
+    return BrowserOpener::Clock::time_point(std::chrono::milliseconds(100000 + ms));
   };
   const auto page = [](int n) {
     return parse_url(kOrigin + "/desktop/authorize?n=" + std::to_string(n));
   };
   for (const int ms : {0, 1, 500, 999, 1000, 1500, 1999, 2000, 5000, 5001}) {
-    hand_off(page(ms), at(ms));
+    opener(page(ms), at(ms));
   }
   EXPECT_EQ(runtime->browser_opens(),
             (std::vector<url::Url>{page(0), page(1000), page(2000), page(5000)}));
 }
 
-TEST(BrowserHandOff, AFailedOpenStillCountsForTheSecond) {
+TEST(BrowserOpener, AFailedOpenStillCountsForTheSecond) {
   const auto runtime = std::make_shared<FakeRuntime>();
   runtime->fail_browser("no URL opener");
-  BrowserHandOff hand_off(runtime->handle());
-  const BrowserHandOff::Clock::time_point start(std::chrono::seconds(100));
-  hand_off(authorization_page(), start);
-  hand_off(authorization_page(), start + std::chrono::milliseconds(10));
+  BrowserOpener opener(runtime->handle());
+  const BrowserOpener::Clock::time_point start(std::chrono::seconds(100));
+  opener(authorization_page(), start);
+  opener(authorization_page(), start + std::chrono::milliseconds(10));
   EXPECT_EQ(runtime->browser_opens().size(), 1u);
 }
 

@@ -69,10 +69,10 @@ TEST_F(SetupApp, BuildsTheMainWindowWithItsScriptAndHooks) {
   EXPECT_FALSE(recipe.navigation_hook(parse_url(kOrigin + "/desktop/authorize")));
   EXPECT_TRUE(runtime->browser_opens().empty());
   // The window's own navigations to the authorization page go to the browser.
-  ASSERT_EQ(recipe.hand_offs.size(), 1u);
-  EXPECT_EQ(recipe.hand_offs[0].first.href(), kOrigin + "/desktop/authorize");
+  ASSERT_EQ(recipe.browser_pages.size(), 1u);
+  EXPECT_EQ(recipe.browser_pages[0].first.href(), kOrigin + "/desktop/authorize");
   const auto target = parse_url(kOrigin + "/desktop/authorize?state=1");
-  recipe.hand_offs[0].second(target);
+  recipe.browser_pages[0].second(target);
   EXPECT_EQ(runtime->browser_opens(), std::vector<url::Url>{target});
   EXPECT_EQ(recipe.new_window_hook(parse_url(kOrigin), {}), shell::NewWindowResponse::deny);
   ASSERT_TRUE(recipe.media_hook && recipe.download_hook);

@@ -18,7 +18,7 @@
 #include "tests/support/main_loop.h"
 #include "tests/support/private_bus.h"
 
-namespace veq::gtk {
+namespace veq::testing {
 namespace {
 
 using ::testing::HasSubstr;
@@ -32,14 +32,14 @@ struct Received {
 };
 
 struct RunningCopy {
-  GObjectPtr<GApplication> application;
+  glib::GObjectPtr<GApplication> application;
   std::optional<Received> received;
   int answer = 0;
 
   std::string activation_token() const {
     gchar* token = nullptr;
     g_object_get(application.get(), VEQ_ACTIVATION_TOKEN_PROPERTY, &token, nullptr);
-    const GCharPtr owned(token);
+    const glib::GCharPtr owned(token);
     return owned ? owned.get() : "";
   }
 };
@@ -47,7 +47,7 @@ struct RunningCopy {
 int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer data) {
   auto& copy = *static_cast<RunningCopy*>(data);
   gint argc = 0;
-  GStrvPtr argv(g_application_command_line_get_arguments(command_line, &argc));
+  glib::GStrvPtr argv(g_application_command_line_get_arguments(command_line, &argc));
   const char* directory = g_application_command_line_get_cwd(command_line);
   copy.received = Received{{argv.get(), argv.get() + argc}, directory ? directory : "(none)"};
   return copy.answer;
@@ -81,7 +81,7 @@ class StarterTest : public ::testing::Test {
     copy.application.reset(
         veq_starter_application_new(identifier, G_APPLICATION_HANDLES_COMMAND_LINE));
     g_signal_connect(copy.application.get(), "command-line", G_CALLBACK(on_command_line), &copy);
-    ErrorSlot error;
+    glib::ErrorSlot error;
     ASSERT_TRUE(g_application_register(copy.application.get(), nullptr, error.out()))
         << error.message();
     ASSERT_FALSE(g_application_get_is_remote(copy.application.get()));
@@ -91,7 +91,7 @@ class StarterTest : public ::testing::Test {
   // main loop serves the running copy.
   Ended run(const std::vector<std::string>& argv,
             const std::vector<std::pair<const char*, const char*>>& environment = {}) {
-    GObjectPtr<GSubprocessLauncher> launcher(
+    glib::GObjectPtr<GSubprocessLauncher> launcher(
         g_subprocess_launcher_new(static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE |
                                                                 G_SUBPROCESS_FLAGS_STDERR_PIPE)));
     g_subprocess_launcher_set_cwd(launcher.get(), directory_.get());
@@ -105,14 +105,14 @@ class StarterTest : public ::testing::Test {
     std::vector<const char*> args;
     for (const auto& argument : argv) args.push_back(argument.c_str());
     args.push_back(nullptr);
-    ErrorSlot error;
-    GObjectPtr<GSubprocess> process(
+    glib::ErrorSlot error;
+    glib::GObjectPtr<GSubprocess> process(
         g_subprocess_launcher_spawnv(launcher.get(), args.data(), error.out()));
     EXPECT_TRUE(process) << error.message();
     if (!process) return {};
     struct Output {
       bool done = false;
-      GCharPtr out, err;
+      glib::GCharPtr out, err;
     } output;
     g_subprocess_communicate_utf8_async(
         process.get(), nullptr, nullptr,
@@ -139,7 +139,7 @@ class StarterTest : public ::testing::Test {
   }
 
   static testing::PrivateBus* bus_;
-  GCharPtr directory_;
+  glib::GCharPtr directory_;
 };
 
 testing::PrivateBus* StarterTest::bus_ = nullptr;
@@ -259,4 +259,4 @@ TEST_F(StarterTest, HelpNamesTheOptionsInUzbekWithoutADisplayOrACopyRunning) {
 }
 
 }  // namespace
-}  // namespace veq::gtk
+}  // namespace veq::testing

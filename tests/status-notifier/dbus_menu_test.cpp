@@ -3,7 +3,7 @@
 #include "shell-linux/status-notifier/dbus_menu.h"
 #include "tests/status-notifier/item_fixture.h"
 
-namespace veq::gtk::testing {
+namespace veq::status_notifier::testing {
 namespace {
 
 using ::testing::ElementsAre;
@@ -23,17 +23,17 @@ std::vector<ShownItem> top_level_items(GVariant* layout_reply) {
   guint32 revision = 0;
   GVariant* root = nullptr;
   g_variant_get(layout_reply, "(u@(ia{sv}av))", &revision, &root);
-  const GVariantPtr owned_root(root);
-  const GVariantPtr children(g_variant_get_child_value(root, 2));
+  const glib::GVariantPtr owned_root(root);
+  const glib::GVariantPtr children(g_variant_get_child_value(root, 2));
   std::vector<ShownItem> items;
   for (gsize i = 0; i < g_variant_n_children(children.get()); ++i) {
-    const GVariantPtr boxed(g_variant_get_child_value(children.get(), i));
-    const GVariantPtr child(g_variant_get_variant(boxed.get()));
+    const glib::GVariantPtr boxed(g_variant_get_child_value(children.get(), i));
+    const glib::GVariantPtr child(g_variant_get_variant(boxed.get()));
     ShownItem item;
     GVariant* properties = nullptr;
     GVariant* grandchildren = nullptr;
     g_variant_get(child.get(), "(i@a{sv}@av)", &item.id, &properties, &grandchildren);
-    const GVariantPtr owned_properties(properties), owned_grandchildren(grandchildren);
+    const glib::GVariantPtr owned_properties(properties), owned_grandchildren(grandchildren);
     EXPECT_EQ(g_variant_n_children(grandchildren), 0u);
     const gchar* text = nullptr;
     if (g_variant_lookup(properties, "type", "&s", &text)) item.type = text;
@@ -75,7 +75,7 @@ TEST_F(TrayMenuTest, LayoutShowsBothItemsInOrderWithTheirExactTexts) {
 // menu library hands to them then waits its turn.
 void occupy_glib_workers(int count, std::chrono::milliseconds time) {
   for (int i = 0; i < count; ++i) {
-    const GObjectPtr<GTask> task(g_task_new(nullptr, nullptr, nullptr, nullptr));
+    const glib::GObjectPtr<GTask> task(g_task_new(nullptr, nullptr, nullptr, nullptr));
     g_task_set_task_data(task.get(), GINT_TO_POINTER(static_cast<int>(time.count())), nullptr);
     g_task_run_in_thread(task.get(), [](GTask*, gpointer, gpointer data, GCancellable*) {
       g_usleep(static_cast<gulong>(GPOINTER_TO_INT(data)) * 1000);
@@ -97,8 +97,8 @@ TEST_F(TrayMenuTest, PanelThatAsksAtOnceFindsTheMenu) {
         G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
           auto* asked = static_cast<Asked*>(data);
-          ErrorSlot error;
-          const GVariantPtr reply(
+          glib::ErrorSlot error;
+          const glib::GVariantPtr reply(
               g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, error.out()));
           if (!reply) asked->error = error.message();
           asked->done = true;
@@ -173,4 +173,4 @@ TEST(EscapeMnemonics, DoublesEveryUnderscoreAndNothingElse) {
 }
 
 }  // namespace
-}  // namespace veq::gtk::testing
+}  // namespace veq::status_notifier::testing

@@ -4,7 +4,7 @@
 
 #include "shell-linux/status-notifier/node_info_ptr.h"
 
-namespace veq::gtk::testing {
+namespace veq::status_notifier::testing {
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr char kIntrospection[] = R"xml(<node>
 void FakeWatcher::start(const PrivateBus& bus) {
   connection_ = bus.connect();
   ASSERT_TRUE(connection_);
-  ErrorSlot error;
+  glib::ErrorSlot error;
   const NodeInfoPtr node(g_dbus_node_info_new_for_xml(kIntrospection, error.out()));
   ASSERT_TRUE(node) << error.message();
   static const GDBusInterfaceVTable vtable{&FakeWatcher::on_method_call, nullptr, nullptr, {}};
@@ -28,7 +28,7 @@ void FakeWatcher::start(const PrivateBus& bus) {
                                         node->interfaces[0], &vtable, this, nullptr, error.out());
   ASSERT_NE(object_id_, 0u) << error.message();
   // Asking the daemon itself cannot wait on our own main loop.
-  const GVariantPtr reply(g_dbus_connection_call_sync(
+  const glib::GVariantPtr reply(g_dbus_connection_call_sync(
       connection_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
       "RequestName", g_variant_new("(su)", "org.kde.StatusNotifierWatcher", 4u),
       G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, error.out()));
@@ -59,4 +59,4 @@ void FakeWatcher::on_method_call(GDBusConnection*, const gchar*, const gchar*, c
   if (watcher->on_register) watcher->on_register(watcher->registered_.back());
 }
 
-}  // namespace veq::gtk::testing
+}  // namespace veq::status_notifier::testing

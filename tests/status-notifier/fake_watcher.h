@@ -9,7 +9,9 @@
 #include "shell-linux/glib_ptr.h"
 #include "tests/support/private_bus.h"
 
-namespace veq::gtk::testing {
+namespace veq::status_notifier::testing {
+
+using veq::testing::PrivateBus;
 
 // Stands in for the panel's StatusNotifierWatcher on its own connection, and remembers who
 // registered.
@@ -36,9 +38,9 @@ class FakeWatcher {
                              const gchar*, GVariant* parameters, GDBusMethodInvocation* invocation,
                              gpointer self);
 
-  GObjectPtr<GDBusConnection> connection_;
+  glib::GObjectPtr<GDBusConnection> connection_;
   guint object_id_ = 0;
   std::vector<std::string> registered_;
 };
 
-}  // namespace veq::gtk::testing
+}  // namespace veq::status_notifier::testing

@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-namespace veq::gtk {
+namespace veq::status_notifier {
 namespace {
 
 using ::testing::ElementsAre;
@@ -51,4 +51,4 @@ TEST(Argb32Pixels, RefusesImagesWhoseBytesDoNotMatchTheirSize) {
 }
 
 }  // namespace
-}  // namespace veq::gtk
+}  // namespace veq::status_notifier

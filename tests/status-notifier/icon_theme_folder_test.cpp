@@ -10,7 +10,7 @@
 
 #include "shell-linux/glib_ptr.h"
 
-namespace veq::gtk {
+namespace veq::status_notifier {
 namespace {
 
 // A program's folder with these files below it (relative paths), removed afterwards.
@@ -20,7 +20,7 @@ class ProgramFolder {
       : root_(g_dir_make_tmp("veq-icon-theme-XXXXXX", nullptr)) {
     for (const auto& file : files) {
       const std::string path = std::string(root_.get()) + "/" + file;
-      const GCharPtr folder(g_path_get_dirname(path.c_str()));
+      const glib::GCharPtr folder(g_path_get_dirname(path.c_str()));
       g_mkdir_with_parents(folder.get(), 0700);
       g_file_set_contents(path.c_str(), "", 0, nullptr);
     }
@@ -29,7 +29,7 @@ class ProgramFolder {
   std::string path() const { return root_.get(); }
 
  private:
-  GCharPtr root_;
+  glib::GCharPtr root_;
 };
 
 TEST(IconThemeBeside, IsTheProgramsShareIconsWhenItHoldsTheIcon) {
@@ -57,4 +57,4 @@ TEST(IconThemeBeside, IsTheProgramsShareIconsWhenItHoldsTheIcon) {
 }
 
 }  // namespace
-}  // namespace veq::gtk
+}  // namespace veq::status_notifier

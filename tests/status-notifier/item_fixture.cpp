@@ -1,6 +1,6 @@
 #include "tests/status-notifier/item_fixture.h"
 
-namespace veq::gtk::testing {
+namespace veq::status_notifier::testing {
 
 std::string describe(const shell::TrayEvent& event) {
   using Kind = shell::TrayEvent::Kind;
@@ -38,7 +38,7 @@ shell::TraySpec product_spec(const std::vector<std::uint8_t>& pixels, std::uint3
 void TrayTest::SetUp() {
   ASSERT_NO_FATAL_FAILURE(bus_.start());
   ASSERT_NO_FATAL_FAILURE(watcher_.start(bus_));
-  ErrorSlot error;
+  glib::ErrorSlot error;
   session_.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error.out()));
   ASSERT_TRUE(session_) << error.message();
   // Tests end their bus on purpose; GLib would end the whole process for that.
@@ -80,7 +80,7 @@ void TrayTest::create_registered(const shell::TraySpec& spec,
   service_ = watcher_.registered().front();
 }
 
-GVariantPtr TrayTest::item_property(const char* name) {
+glib::GVariantPtr TrayTest::item_property(const char* name) {
   return property(host_.get(), service_, "/StatusNotifierItem", "org.kde.StatusNotifierItem", name);
 }
 
@@ -90,7 +90,7 @@ CallResult TrayTest::call_item(const char* method, GVariant* parameters) {
 }
 
 CallResult TrayTest::call_menu(const char* method, GVariant* parameters) {
-  const GVariantPtr path = item_property("Menu");
+  const glib::GVariantPtr path = item_property("Menu");
   if (!path) return {nullptr, "the item has no Menu property"};
   return call(host_.get(), service_, g_variant_get_string(path.get(), nullptr),
               "com.canonical.dbusmenu", method, parameters);
@@ -105,4 +105,4 @@ bool TrayTest::name_has_owner(const std::string& name) {
   return owned;
 }
 
-}  // namespace veq::gtk::testing
+}  // namespace veq::status_notifier::testing

@@ -17,7 +17,15 @@
 #include "tests/support/main_loop.h"
 #include "tests/support/private_bus.h"
 
-namespace veq::gtk::testing {
+namespace veq::status_notifier::testing {
+
+// The tests' own session bus and main loop.
+using namespace std::chrono_literals;
+using veq::testing::call;
+using veq::testing::CallResult;
+using veq::testing::property;
+using veq::testing::run_until;
+using veq::testing::settle;
 
 // "click left released" and the like, so that failures read well.
 std::string describe(const shell::TrayEvent& event);
@@ -45,16 +53,16 @@ class TrayTest : public ::testing::Test {
   void create_registered(const shell::TraySpec& spec,
                          const std::optional<std::string>& icon_theme_path = {});
 
-  GVariantPtr item_property(const char* name);
+  glib::GVariantPtr item_property(const char* name);
   CallResult call_item(const char* method, GVariant* parameters);
   CallResult call_menu(const char* method, GVariant* parameters);
   bool name_has_owner(const std::string& name);
 
   PrivateBus bus_;
   FakeWatcher watcher_;
-  GObjectPtr<GDBusConnection> session_;
+  glib::GObjectPtr<GDBusConnection> session_;
   GDBusConnection* session_alive_ = nullptr;  // cleared by GObject when the connection goes
-  GObjectPtr<GDBusConnection> host_;
+  glib::GObjectPtr<GDBusConnection> host_;
   std::vector<std::uint8_t> icon_pixels_ = numbered_pixels(4);
   std::unique_ptr<StatusNotifierItem> item_;
   std::string service_;
@@ -62,4 +70,4 @@ class TrayTest : public ::testing::Test {
   std::vector<std::string> menu_clicks_;
 };
 
-}  // namespace veq::gtk::testing
+}  // namespace veq::status_notifier::testing

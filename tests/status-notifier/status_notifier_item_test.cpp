@@ -5,7 +5,7 @@
 
 #include "tests/status-notifier/item_fixture.h"
 
-namespace veq::gtk::testing {
+namespace veq::status_notifier::testing {
 namespace {
 
 using ::testing::ElementsAre;
@@ -52,13 +52,14 @@ TEST_F(TrayTest, PropertiesDescribeAPlainActiveIconThatIsNoMenu) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const GVariantPtr value = item_property(c.name);
+    const glib::GVariantPtr value = item_property(c.name);
     ASSERT_TRUE(value);
-    ErrorSlot error;
-    const GVariantPtr expected(g_variant_parse(nullptr, c.expected, nullptr, nullptr, error.out()));
+    glib::ErrorSlot error;
+    const glib::GVariantPtr expected(
+        g_variant_parse(nullptr, c.expected, nullptr, nullptr, error.out()));
     ASSERT_TRUE(expected) << error.message();
     EXPECT_TRUE(g_variant_equal(value.get(), expected.get()))
-        << GCharPtr(g_variant_print(value.get(), TRUE)).get();
+        << glib::GCharPtr(g_variant_print(value.get(), TRUE)).get();
   }
   // Installed, the icon is in the desktop's own themes.
   EXPECT_FALSE(item_property("IconThemePath"));
@@ -66,7 +67,7 @@ TEST_F(TrayTest, PropertiesDescribeAPlainActiveIconThatIsNoMenu) {
 
 TEST_F(TrayTest, TheIconThemeFolderIsNamedWhenThereIsOne) {
   ASSERT_NO_FATAL_FAILURE(create_registered(product_spec(icon_pixels_, 4), "/opt/veq/share/icons"));
-  const GVariantPtr folder = item_property("IconThemePath");
+  const glib::GVariantPtr folder = item_property("IconThemePath");
   ASSERT_TRUE(folder);
   EXPECT_STREQ(g_variant_get_string(folder.get(), nullptr), "/opt/veq/share/icons");
 }
@@ -82,7 +83,7 @@ std::vector<Pixmap> pixmaps_of(GVariant* pixmaps) {
   for (gsize i = 0; i < found.size(); ++i) {
     GVariant* data = nullptr;
     g_variant_get_child(pixmaps, i, "(ii@ay)", &found[i].width, &found[i].height, &data);
-    const GVariantPtr owned(data);
+    const glib::GVariantPtr owned(data);
     gsize size = 0;
     const auto* bytes = static_cast<const std::uint8_t*>(g_variant_get_fixed_array(data, &size, 1));
     found[i].bytes.assign(bytes, bytes + size);
@@ -93,7 +94,7 @@ std::vector<Pixmap> pixmaps_of(GVariant* pixmaps) {
 TEST_F(TrayTest, IconPixmapCarriesEachPixelAsAlphaRedGreenBlue) {
   ASSERT_NO_FATAL_FAILURE(create_registered(product_spec(icon_pixels_, 4)));
 
-  const GVariantPtr pixmaps = item_property("IconPixmap");
+  const glib::GVariantPtr pixmaps = item_property("IconPixmap");
   ASSERT_TRUE(pixmaps);
   const auto all = pixmaps_of(pixmaps.get());
   ASSERT_EQ(all.size(), 1u);
@@ -118,7 +119,7 @@ TEST_F(TrayTest, OnlySmallImagesAreSentAsPixmapsInTheIconsOrder) {
   spec.icon.images.push_back({too_large, 65, 65});
   ASSERT_NO_FATAL_FAILURE(create_registered(spec));
 
-  const GVariantPtr pixmaps = item_property("IconPixmap");
+  const glib::GVariantPtr pixmaps = item_property("IconPixmap");
   ASSERT_TRUE(pixmaps);
   const auto all = pixmaps_of(pixmaps.get());
   ASSERT_EQ(all.size(), 2u);
@@ -148,7 +149,8 @@ TEST_F(TrayTest, PanelClicksBecomeReleasedClicksOfTheirButton) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.method);
     events_.clear();
-    const GVariantPtr parameters(g_variant_parse(nullptr, c.parameters, nullptr, nullptr, nullptr));
+    const glib::GVariantPtr parameters(
+        g_variant_parse(nullptr, c.parameters, nullptr, nullptr, nullptr));
     ASSERT_TRUE(parameters);
     const auto result = call_item(c.method, parameters.get());
     EXPECT_TRUE(result.reply) << result.error;
@@ -279,4 +281,4 @@ INSTANTIATE_TEST_SUITE_P(Ends, TrayBusEndTest,
                          });
 
 }  // namespace
-}  // namespace veq::gtk::testing
+}  // namespace veq::status_notifier::testing

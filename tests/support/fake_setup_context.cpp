@@ -21,8 +21,8 @@ class FakeWindowBuilder : public shell::WindowBuilder {
   void on_navigation(shell::NavigationHook hook) override {
     recipe_->navigation_hook = std::move(hook);
   }
-  void hand_off(url::Url page, shell::HandOffHook hook) override {
-    recipe_->hand_offs.emplace_back(std::move(page), std::move(hook));
+  void send_to_browser(url::Url page, shell::BrowserPageHook hook) override {
+    recipe_->browser_pages.emplace_back(std::move(page), std::move(hook));
   }
   void on_new_window(shell::NewWindowHook hook) override {
     recipe_->new_window_hook = std::move(hook);

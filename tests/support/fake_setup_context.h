@@ -17,7 +17,7 @@ struct WindowRecipe {
   std::vector<std::string> init_scripts;
   shell::NavigationHook navigation_hook;
   shell::NewWindowHook new_window_hook;
-  std::vector<std::pair<url::Url, shell::HandOffHook>> hand_offs;
+  std::vector<std::pair<url::Url, shell::BrowserPageHook>> browser_pages;
   shell::PageShownHook page_shown_hook;
   shell::MediaHook media_hook;
   shell::DownloadHook download_hook;

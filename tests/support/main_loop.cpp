@@ -1,6 +1,6 @@
 #include "tests/support/main_loop.h"
 
-namespace veq::gtk::testing {
+namespace veq::testing {
 
 bool run_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   bool timed_out = false;
@@ -35,7 +35,7 @@ CallResult call(GDBusConnection* connection, const std::string& destination, con
       G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         auto* pending = static_cast<Pending*>(data);
-        ErrorSlot error;
+        glib::ErrorSlot error;
         pending->result.reply.reset(
             g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, error.out()));
         if (error) pending->result.error = error.message();
@@ -47,14 +47,14 @@ CallResult call(GDBusConnection* connection, const std::string& destination, con
   return std::move(pending.result);
 }
 
-GVariantPtr property(GDBusConnection* connection, const std::string& destination, const char* path,
-                     const char* interface, const char* name) {
+glib::GVariantPtr property(GDBusConnection* connection, const std::string& destination,
+                           const char* path, const char* interface, const char* name) {
   auto got = call(connection, destination, path, "org.freedesktop.DBus.Properties", "Get",
                   g_variant_new("(ss)", interface, name));
   if (!got.reply) return nullptr;
   GVariant* value = nullptr;
   g_variant_get(got.reply.get(), "(v)", &value);
-  return GVariantPtr(value);
+  return glib::GVariantPtr(value);
 }
 
-}  // namespace veq::gtk::testing
+}  // namespace veq::testing

@@ -8,7 +8,7 @@
 
 #include "shell-linux/glib_ptr.h"
 
-namespace veq::gtk::testing {
+namespace veq::testing {
 
 using namespace std::chrono_literals;
 
@@ -19,7 +19,7 @@ bool run_until(const std::function<bool()>& done, std::chrono::milliseconds time
 void settle(std::chrono::milliseconds time = 200ms);
 
 struct CallResult {
-  GVariantPtr reply;  // null on failure
+  glib::GVariantPtr reply;  // null on failure
   std::string error;
 };
 
@@ -29,7 +29,7 @@ CallResult call(GDBusConnection* connection, const std::string& destination, con
                 const char* interface, const char* method, GVariant* parameters);
 
 // One property of an object, unwrapped; null when it cannot be read.
-GVariantPtr property(GDBusConnection* connection, const std::string& destination, const char* path,
-                     const char* interface, const char* name);
+glib::GVariantPtr property(GDBusConnection* connection, const std::string& destination,
+                           const char* path, const char* interface, const char* name);
 
-}  // namespace veq::gtk::testing
+}  // namespace veq::testing

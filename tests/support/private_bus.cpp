@@ -2,18 +2,19 @@
 
 #include <gtest/gtest.h>
 
-namespace veq::gtk::testing {
+namespace veq::testing {
 
 void PrivateBus::start() {
-  ErrorSlot error;
+  glib::ErrorSlot error;
   daemon_.reset(g_subprocess_new(static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE |
                                                                G_SUBPROCESS_FLAGS_STDERR_SILENCE),
                                  error.out(), "dbus-daemon", "--config-file=" VEQ_TEST_BUS_CONFIG,
                                  "--nofork", "--print-address=1", nullptr));
   ASSERT_TRUE(daemon_) << "cannot start dbus-daemon: " << error.message();
-  const GObjectPtr<GDataInputStream> out(
+  const glib::GObjectPtr<GDataInputStream> out(
       g_data_input_stream_new(g_subprocess_get_stdout_pipe(daemon_.get())));
-  const GCharPtr line(g_data_input_stream_read_line(out.get(), nullptr, nullptr, error.out()));
+  const glib::GCharPtr line(
+      g_data_input_stream_read_line(out.get(), nullptr, nullptr, error.out()));
   ASSERT_TRUE(line) << "dbus-daemon printed no address: " << error.message();
   address_ = line.get();
   g_setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), TRUE);
@@ -28,9 +29,9 @@ void PrivateBus::stop() {
 
 PrivateBus::~PrivateBus() { stop(); }
 
-GObjectPtr<GDBusConnection> PrivateBus::connect() const {
-  ErrorSlot error;
-  GObjectPtr<GDBusConnection> connection(g_dbus_connection_new_for_address_sync(
+glib::GObjectPtr<GDBusConnection> PrivateBus::connect() const {
+  glib::ErrorSlot error;
+  glib::GObjectPtr<GDBusConnection> connection(g_dbus_connection_new_for_address_sync(
       address_.c_str(),
       static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
@@ -39,4 +40,4 @@ GObjectPtr<GDBusConnection> PrivateBus::connect() const {
   return connection;
 }
 
-}  // namespace veq::gtk::testing
+}  // namespace veq::testing

@@ -6,7 +6,7 @@
 
 #include "shell-linux/glib_ptr.h"
 
-namespace veq::gtk::testing {
+namespace veq::testing {
 
 // A dbus-daemon of the test's own, made the process's session bus.
 class PrivateBus {
@@ -22,11 +22,11 @@ class PrivateBus {
   void stop();
 
   // A connection of its own, as another program on the bus would have.
-  GObjectPtr<GDBusConnection> connect() const;
+  glib::GObjectPtr<GDBusConnection> connect() const;
 
  private:
-  GObjectPtr<GSubprocess> daemon_;
+  glib::GObjectPtr<GSubprocess> daemon_;
   std::string address_;
 };
 
-}  // namespace veq::gtk::testing
+}  // namespace veq::testing

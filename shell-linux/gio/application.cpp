@@ -1,5 +1,7 @@
 // The backend's application: the GApplication that the starter registered, for links, later
 // copies and the event loop.
+#include "shell-linux/gio/application.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -162,11 +164,3 @@ shell::Status run_application(const std::shared_ptr<Runtime>& runtime) {
 }
 
 }  // namespace veq::gio
-
-namespace veq::shell {
-
-Status Builder::run(AppConfig config) && {
-  return gio::run_application(std::make_shared<gio::Runtime>(std::move(config), std::move(*this)));
-}
-
-}  // namespace veq::shell

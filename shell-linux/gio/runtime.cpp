@@ -6,8 +6,8 @@
 
 namespace veq::gio {
 
-Runtime::Runtime(shell::AppConfig config, shell::Builder builder)
-    : config_(std::move(config)), builder_(std::move(builder)) {
+Runtime::Runtime(shell::AppConfig config, shell::Builder builder, UiModuleFactory make_ui)
+    : config_(std::move(config)), builder_(std::move(builder)), make_ui_(std::move(make_ui)) {
   // Commands run on worker threads: each run is counted, so the process ends after it.
   auto commands = builder_.command_specs();
   for (auto& command : commands) command = workers_.counted(std::move(command));
@@ -45,7 +45,7 @@ void Runtime::learn_engine_features(shell::EngineFeatures features) {
 }
 
 shell::Status Runtime::load_ui() {
-  ui_ = make_ui_module();
+  ui_ = make_ui_();
   return ui_->open_display();
 }
 

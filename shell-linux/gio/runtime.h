@@ -29,7 +29,7 @@ using PageEventSink = std::function<void(const std::string& event, const std::st
 // The running application as the Linux backend keeps it. Lives from Builder::run until exit.
 class Runtime : public shell::Runtime, public std::enable_shared_from_this<Runtime> {
  public:
-  Runtime(shell::AppConfig config, shell::Builder builder);
+  Runtime(shell::AppConfig config, shell::Builder builder, UiModuleFactory make_ui);
   ~Runtime() override;
 
   const shell::AppConfig& config() const override { return config_; }
@@ -68,6 +68,7 @@ class Runtime : public shell::Runtime, public std::enable_shared_from_this<Runti
   shell::AppConfig config_;
   WorkerTasks workers_;
   shell::Builder builder_;
+  UiModuleFactory make_ui_;
   GApplication* application_ = nullptr;  // owned by Builder::run
   std::unique_ptr<UiModule> ui_;
   struct WindowRecord {

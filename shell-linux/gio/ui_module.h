@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "shell/app_config.h"
@@ -20,7 +21,7 @@ class UiModule {
                                                                const shell::WindowEntry& entry) = 0;
 };
 
-// Defined in gtk/.
-std::unique_ptr<UiModule> make_ui_module();
+// Makes the windowing half when the first copy runs; the program's assembly passes it in.
+using UiModuleFactory = std::function<std::unique_ptr<UiModule>()>;
 
 }  // namespace veq::gio

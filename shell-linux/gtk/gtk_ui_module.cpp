@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "shell-linux/gtk/gtk_ui_module.h"
+
 #include "shell-linux/gio/runtime.h"
 #include "shell-linux/gio/ui_module.h"
 #include "shell-linux/glib_ptr.h"
@@ -53,10 +55,6 @@ class GtkUiModule : public gio::UiModule {
 
 }  // namespace
 
+std::unique_ptr<gio::UiModule> make_ui_module() { return std::make_unique<GtkUiModule>(); }
+
 }  // namespace veq::gtk
-
-namespace veq::gio {
-
-std::unique_ptr<UiModule> make_ui_module() { return std::make_unique<gtk::GtkUiModule>(); }
-
-}  // namespace veq::gio

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "navigation/meet_addresses.h"
+#include "base/identity.h"
 
 namespace veq::app {
 
@@ -10,7 +10,7 @@ namespace veq::app {
 // The second member names the kind of shell. Compared on the serialised origin, so scheme, host
 // and port must all match.
 inline constexpr std::string_view DESKTOP_MARKER_SCRIPT =
-    "if(location.origin==='https://" VEQ_MEET_HOST
+    "if(location.origin==='" VEQ_MEET_ORIGIN
     "'){window.veqDesktop={isDesktop:true,isVeqShell:true}}";
 
 }  // namespace veq::app

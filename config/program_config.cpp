@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "assets/desktop/app_icon.h"
+#include "base/identity.h"
 #include "config/capabilities.h"
 
 namespace veq::config {
@@ -11,7 +12,6 @@ namespace veq::config {
 namespace {
 
 constexpr const char* kProductName = "VEQ Meet";
-constexpr const char* kVersion = VEQ_VERSION;
 
 [[noreturn]] void fatal(const char* message) {
   std::fprintf(stderr, "%s\n", message);
@@ -35,7 +35,7 @@ shell::WindowEntry main_window() {
 
 // Named as installed, so that the desktop draws it at whatever size it needs.
 shell::AppIcon default_window_icon() {
-  shell::AppIcon icon{.name = kIdentifier, .images = {}};
+  shell::AppIcon icon{.name = VEQ_APP_ID, .images = {}};
   for (const auto& image : desktop_assets::app_icon_pixels()) {
     icon.images.push_back({image.rgba, image.side, image.side});
   }
@@ -47,10 +47,10 @@ shell::AppIcon default_window_icon() {
 shell::AppConfig build_app_config(const shell::AssetSet& assets) {
   shell::AppConfig config;
   config.product_name = kProductName;
-  config.version = kVersion;
-  config.identifier = kIdentifier;
+  config.version = VEQ_VERSION;
+  config.identifier = VEQ_APP_ID;
 
-  auto version = shell::SemanticVersion::parse(kVersion);
+  auto version = shell::SemanticVersion::parse(VEQ_VERSION);
   if (!version) fatal("the version of the program is not a semantic version");
   config.package = {kProductName, *version, "", "VEQ Meet desktop", "veq-meet"};
 
@@ -60,12 +60,12 @@ shell::AppConfig build_app_config(const shell::AssetSet& assets) {
   config.security.extend_policy_with_hashes = true;
   config.security.freeze_prototype = false;
   // A join from the launcher then goes out on a connection whose handshake is already done.
-  config.security.extra_headers = {{"Link", "<https://" VEQ_MEET_HOST ">; rel=preconnect"}};
+  config.security.extra_headers = {{"Link", "<" VEQ_MEET_ORIGIN ">; rel=preconnect"}};
   config.security.capabilities = {local_home_capability()};
   config.permissions = resolve_permissions(config.security.capabilities);
 
   config.global_script_api = true;
-  config.deep_link["deep-link"] = shell::DeepLinkSettings{{"veqmeet"}};
+  config.deep_link["deep-link"] = shell::DeepLinkSettings{{VEQ_LINK_SCHEME}};
   config.default_window_icon = default_window_icon();
   config.assets = &assets;
   config.build = {

@@ -5,10 +5,6 @@
 
 namespace veq::config {
 
-// Copies of the program with this identifier are one application: a later copy hands over to
-// the running one. It also names the program's desktop entry and its icon in the icon theme.
-inline constexpr const char* kIdentifier = VEQ_APP_ID;
-
 inline constexpr const char* kContentSecurityPolicy =
     "default-src 'self'; connect-src veqipc:; img-src 'self' data:; style-src 'self'; "
     "script-src 'self'; object-src 'none'; base-uri 'none'";

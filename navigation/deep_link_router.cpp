@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/window_lifecycle.h"
+#include "base/identity.h"
 #include "navigation/meet_addresses.h"
 
 namespace veq::navigation {
@@ -62,7 +63,7 @@ void finish_sign_in(shell::Window& window, const url::Url& current, const url::U
 }  // namespace
 
 void handle_deep_link(shell::AppHandle app, url::Url link) {
-  if (link.scheme() != "veqmeet") return;
+  if (link.scheme() != VEQ_LINK_SCHEME) return;
   if (link.port() || !link.username().empty() || link.has_password()) return;
   const auto window = app.window("main");
   if (!window) return;

@@ -4,13 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/identity.h"
 #include "url/url.h"
 
 namespace veq::navigation {
 
 // The one host the program treats as the meeting service, fixed when the program is built.
 inline constexpr std::string_view MEET_HOST = VEQ_MEET_HOST;
-inline constexpr std::string_view MEET_ORIGIN = "https://" VEQ_MEET_HOST;
+inline constexpr std::string_view MEET_ORIGIN = VEQ_MEET_ORIGIN;
 
 // MEET_ORIGIN + path, for a constant path that begins with "/".
 url::Url meet_page_url(std::string_view path);

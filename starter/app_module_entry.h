@@ -7,8 +7,8 @@
 
 G_BEGIN_DECLS
 
-// The module's file, beside the starter's executable.
-#define VEQ_APP_MODULE_FILE "libveq-meet-app.so"
+// The module's file, beside the starter's executable, is VEQ_APP_MODULE_FILE: the build names it
+// after the module's target (starter/CMakeLists.txt).
 
 // The module's one entry point. The starter calls it once this copy has registered `application`
 // on the session bus as the first copy (or as an independent one, when uniqueness could not be

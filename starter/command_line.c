@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "base/identity.h"
+
 VeqRequest veq_command_line_request(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (strcmp(argv[i], "--") == 0) break;
@@ -17,7 +19,8 @@ void veq_print_usage(FILE* out) {
       "\n"
       "VEQ Meet video uchrashuvlar xizmatining ish stoli ilovasi.\n"
       "Dastur bir nusxada ishlaydi: u ochiq bo\u02BBlsa, qayta ishga tushirish\n"
-      "uning oynasini oldinga chiqaradi. veqmeet: havolalari ochiq nusxaga yetib boradi.\n"
+      "uning oynasini oldinga chiqaradi. " VEQ_LINK_SCHEME
+      ": havolalari ochiq nusxaga yetib boradi.\n"
       "\n"
       "Parametrlar:\n"
       "  -h, --help     shu yordamni ko\u02BBrsatish va chiqish\n"

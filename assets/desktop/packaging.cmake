@@ -6,7 +6,6 @@
 
 include(GNUInstallDirs)
 
-set(VEQ_APP_ID uz.veq.MeetDesktop)
 set(VEQ_PRIVATE_DIR ${CMAKE_INSTALL_LIBDIR}/veq-meet)
 set(VEQ_ICON_SIZES 16 22 24 32 48 64 128 256 512)
 set(_desktop_src ${CMAKE_CURRENT_LIST_DIR})
@@ -17,7 +16,7 @@ set(_desktop_src ${CMAKE_CURRENT_LIST_DIR})
 # itself; the bridge in a folder of its own, all of which the engine loads.
 install(TARGETS veq-meet RUNTIME DESTINATION ${VEQ_PRIVATE_DIR})
 install(TARGETS veq-meet-app LIBRARY DESTINATION ${VEQ_PRIVATE_DIR})
-install(TARGETS veq-meet-bridge LIBRARY DESTINATION ${VEQ_PRIVATE_DIR}/web-extensions)
+install(TARGETS veq-meet-bridge LIBRARY DESTINATION ${VEQ_PRIVATE_DIR}/${VEQ_WEB_EXTENSIONS_DIR})
 
 # The link's target is worked out from the full paths, so it holds for any prefix and for
 # absolute bin or lib directories too. CMake installs a symlink as a symlink.
@@ -30,8 +29,21 @@ install(FILES ${_command_link} DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # -- desktop entry, D-Bus activation, metadata -------------------------------------------------
 
-install(FILES ${_desktop_src}/${VEQ_APP_ID}.metainfo.xml
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# Each file is written from its template (application.*.in) with the application's identifier and
+# link scheme, under the name the desktop looks it up by: the identifier.
+set(_metainfo ${PROJECT_BINARY_DIR}/share/metainfo/${VEQ_APP_ID}.metainfo.xml)
+configure_file(${_desktop_src}/application.metainfo.xml.in ${_metainfo} @ONLY)
+install(FILES ${_metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# For the program in the build tree: the entry that claims the scheme's links and the D-Bus
+# service that starts the program for them. The end-to-end tests install these into their
+# private desktop.
+set(VEQ_DBUS_EXEC ${PROJECT_BINARY_DIR}/veq-meet)
+set(VEQ_DESKTOP_EXEC ${PROJECT_BINARY_DIR}/veq-meet)
+configure_file(${_desktop_src}/application.service.in
+  ${PROJECT_BINARY_DIR}/share/dbus-1/services/${VEQ_APP_ID}.service @ONLY)
+configure_file(${_desktop_src}/application.desktop.in
+  ${PROJECT_BINARY_DIR}/share/applications/${VEQ_APP_ID}.desktop @ONLY)
 
 # The service file and the desktop entry name the command by its absolute path (GIO passes over
 # an entry whose command it cannot find, and the prefix's bin folder need not be on PATH). The
@@ -44,12 +56,14 @@ install(CODE "
     set(VEQ_DBUS_EXEC \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/veq-meet\")
   endif()
   set(VEQ_DESKTOP_EXEC \"\${VEQ_DBUS_EXEC}\")
+  set(VEQ_APP_ID \"${VEQ_APP_ID}\")
+  set(VEQ_LINK_SCHEME \"${VEQ_LINK_SCHEME}\")
   # One staging folder per destination, so that installs running side by side do not collide.
   string(MD5 _destination \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
   set(_staged \"${PROJECT_BINARY_DIR}/packaging/install/\${_destination}\")
-  configure_file(\"${_desktop_src}/${VEQ_APP_ID}.service.in\"
+  configure_file(\"${_desktop_src}/application.service.in\"
                  \"\${_staged}/${VEQ_APP_ID}.service\" @ONLY)
-  configure_file(\"${_desktop_src}/${VEQ_APP_ID}.desktop.in\"
+  configure_file(\"${_desktop_src}/application.desktop.in\"
                  \"\${_staged}/${VEQ_APP_ID}.desktop\" @ONLY)
   file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/dbus-1/services\"
        TYPE FILE FILES \"\${_staged}/${VEQ_APP_ID}.service\")

@@ -1,5 +1,6 @@
 #include "shell-linux/gtk/web_context.h"
 
+#include "base/identity.h"
 #include "shell-linux/gio/executable_directory.h"
 #include "shell-linux/gtk/asset_scheme.h"
 #include "shell-linux/gtk/downloads.h"
@@ -23,7 +24,7 @@ glib::GObjectPtr<WebKitWebContext> create_web_context(const shell::AppConfig& co
   }
 
   // The engine loads every module in that folder, so the bridge has one of its own.
-  const std::string extensions = gio::executable_directory() + "/web-extensions";
+  const std::string extensions = gio::executable_directory() + "/" VEQ_WEB_EXTENSIONS_DIR;
   webkit_web_context_set_web_extensions_directory(context.get(), extensions.c_str());
   // Web processes run pages of the network; the engine confines them when asked to.
   webkit_web_context_set_sandbox_enabled(context.get(), TRUE);

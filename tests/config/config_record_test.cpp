@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/identity.h"
 #include "config/program_config.h"
 #include "desktop-ui/launcher_assets.h"
 

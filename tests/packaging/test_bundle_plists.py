@@ -10,6 +10,7 @@ import layout
 from layout import APP_ID, COMMAND, SCHEME
 
 SOURCE = pathlib.Path(os.environ["VEQ_PKG_SOURCE_DIR"])
+BUILD = pathlib.Path(os.environ["VEQ_PKG_BUILD_DIR"])
 VERSION = os.environ["VEQ_PKG_VERSION"]
 DESKTOP = SOURCE / "assets" / "desktop"
 
@@ -41,7 +42,8 @@ class InfoPlistTest(unittest.TestCase):
                 self.assertEqual(self.info[key], value)
 
     def test_url_scheme_is_the_one_the_linux_entry_claims(self):
-        entry = layout.read_ini(DESKTOP / f"{APP_ID}.desktop.in", "Desktop Entry")
+        entry = layout.read_ini(BUILD / "share" / "applications" / f"{APP_ID}.desktop",
+                                "Desktop Entry")
         schemes = [m[len("x-scheme-handler/"):] for m in entry["MimeType"].split(";")
                    if m.startswith("x-scheme-handler/")]
         self.assertEqual(schemes, [SCHEME])

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/identity.h"
 #include "shell-linux/glib_ptr.h"
 #include "starter/app_module_entry.h"
 #include "starter/starter_application.h"

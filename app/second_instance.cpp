@@ -2,13 +2,13 @@
 
 #include <utility>
 
-#include "app/window_lifecycle.h"
+#include "main-window/main_window.h"
 
 namespace veq::app {
 
 void handle_second_instance(shell::AppHandle app, const std::vector<std::string>& /*arguments*/,
                             const std::string& /*directory*/) {
-  show_main_window(std::move(app));
+  main_window::show_main_window(std::move(app));
 }
 
 }  // namespace veq::app

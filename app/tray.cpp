@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app/tray_available.h"
-#include "app/window_lifecycle.h"
+#include "main-window/main_window.h"
 
 namespace veq::app {
 namespace {
@@ -56,7 +56,7 @@ void create_tray(shell::SetupContext& setup) {
 
 void handle_tray_menu_event(shell::AppHandle app, const std::string& item_id) {
   if (item_id == kShowItem) {
-    show_main_window(std::move(app));
+    main_window::show_main_window(std::move(app));
   } else if (item_id == kQuitItem) {
     app.exit(0);
   }
@@ -65,7 +65,7 @@ void handle_tray_menu_event(shell::AppHandle app, const std::string& item_id) {
 void handle_tray_event(shell::AppHandle app, const shell::TrayEvent& event) {
   if (event.kind == shell::TrayEvent::Kind::click && event.button == shell::MouseButton::left &&
       event.state == shell::ButtonState::released) {
-    show_main_window(std::move(app));
+    main_window::show_main_window(std::move(app));
   }
 }
 

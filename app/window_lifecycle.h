@@ -9,11 +9,4 @@ namespace veq::app {
 // the meeting service; otherwise the close goes through and the program ends.
 void handle_window_event(shell::AppHandle app, shell::Window& window, shell::WindowEvent& event);
 
-// Un-minimises, shows and focuses the window; every step runs and every failure is dropped.
-void show_window(shell::Window& window);
-
-// show_window on the main window, if there is one; a window that comes back showing the launcher
-// warms a connection to the meeting service for the join.
-void show_main_window(shell::AppHandle app);
-
 }  // namespace veq::app

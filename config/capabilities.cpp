@@ -1,7 +1,10 @@
 #include "config/capabilities.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
+
+#include "main-window/main_window.h"
 
 namespace veq::config {
 namespace {
@@ -25,7 +28,7 @@ shell::Capability local_home_capability() {
   return shell::Capability{
       .identifier = "local-home",
       .description = "",
-      .windows = {"main"},
+      .windows = {std::string(main_window::LABEL)},
       .webviews = {},
       .local = true,
       .remote_urls = {},

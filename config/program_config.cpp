@@ -6,6 +6,7 @@
 #include "assets/desktop/app_icon.h"
 #include "base/identity.h"
 #include "config/capabilities.h"
+#include "main-window/main_window.h"
 
 namespace veq::config {
 
@@ -20,7 +21,7 @@ constexpr const char* kProductName = "VEQ Meet";
 
 shell::WindowEntry main_window() {
   shell::WindowEntry entry;
-  entry.label = "main";
+  entry.label = main_window::LABEL;
   entry.create_at_start = false;  // the setup hook makes it
   entry.start_page = "index.html";
   entry.center = true;

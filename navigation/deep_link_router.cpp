@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/window_lifecycle.h"
 #include "base/identity.h"
+#include "main-window/main_window.h"
 #include "navigation/meet_addresses.h"
 
 namespace veq::navigation {
@@ -20,14 +20,14 @@ std::string_view without_leading_slashes(std::string_view path) {
 void go_to(shell::Window& window, const url::Url& target) {
   // A navigation that cannot be posted still brings the window forward.
   static_cast<void>(window.navigate(target));
-  app::show_window(window);
+  main_window::show_window(window);
 }
 
 void open_meeting(shell::Window& window, const url::Url& current, const url::Url& link) {
   const auto room = room_url(without_leading_slashes(link.path()));
   if (!room) return;
   if (is_in_meeting(current)) {
-    app::show_window(window);
+    main_window::show_window(window);
     return;
   }
   go_to(window, *room);
@@ -35,7 +35,7 @@ void open_meeting(shell::Window& window, const url::Url& current, const url::Url
 
 void start_sign_in(shell::Window& window, const url::Url& current, const url::Url& link) {
   if (is_in_meeting(current)) {
-    app::show_window(window);
+    main_window::show_window(window);
     return;
   }
   auto connect = desktop_url("connect");
@@ -65,7 +65,7 @@ void finish_sign_in(shell::Window& window, const url::Url& current, const url::U
 void handle_deep_link(shell::AppHandle app, url::Url link) {
   if (link.scheme() != VEQ_LINK_SCHEME) return;
   if (link.port() || !link.username().empty() || link.has_password()) return;
-  const auto window = app.window("main");
+  const auto window = app.window(main_window::LABEL);
   if (!window) return;
   const auto current = window->current_url();
   if (!current) return;
@@ -77,7 +77,7 @@ void handle_deep_link(shell::AppHandle app, url::Url link) {
   } else if (route == "signin") {
     start_sign_in(*window, *current, link);
   } else if (route == "open") {
-    app::show_window(*window);
+    main_window::show_window(*window);
   } else if (route == "auth") {
     finish_sign_in(*window, *current, link);
   }

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "main-window/main_window.h"
 #include "navigation/meet_addresses.h"
 
 namespace veq::navigation {
@@ -41,7 +42,7 @@ shell::Status open_account(shell::Window& caller) {
 shell::Status open_meet(shell::AppHandle app, shell::Window& caller, std::string_view action,
                         std::string_view value) {
   // Caller and page come first, so a service page learns nothing about the actions.
-  if (caller.label() != "main") return fail(kNotPermitted);
+  if (caller.label() != main_window::LABEL) return fail(kNotPermitted);
   const auto current = caller.current_url();
   if (!current) return current.error();
   if (is_allowed_meet_url(*current)) return fail(kNotPermitted);

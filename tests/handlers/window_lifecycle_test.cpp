@@ -23,7 +23,6 @@ using testing::kOrigin;
 using testing::parse_url;
 using Op = FakeWindow::Operation;
 
-const std::vector<Op> kBroughtForward = {Op::unminimize, Op::show, Op::set_focus};
 // Brought forward showing the launcher, which then warms the service's connection for a join.
 const std::vector<Op> kBroughtBackToTheLauncher = {Op::unminimize, Op::show, Op::set_focus,
                                                    Op::warm_connection};
@@ -102,57 +101,6 @@ TEST_F(WindowLifecycle, LetsTheCloseThroughWhenNoMainWindowCanBeFound) {
   handle_window_event(runtime->handle(), detached, close);
   EXPECT_FALSE(close.close_prevented());
   EXPECT_TRUE(detached.operations().empty());
-}
-
-TEST_F(WindowLifecycle, ShowWindowRunsEveryStepWhateverFails) {
-  for (const auto failing : {Op::unminimize, Op::show, Op::set_focus}) {
-    FakeWindow window("main", parse_url(kLauncher));
-    window.fail(failing, "refused");
-    show_window(window);
-    EXPECT_EQ(window.operations(), kBroughtForward);
-  }
-}
-
-TEST_F(WindowLifecycle, ShowMainWindowBringsForwardOnlyTheMainWindow) {
-  const auto other = runtime->add_window("other", parse_url(kLauncher));
-  show_main_window(runtime->handle());
-  EXPECT_TRUE(other->operations().empty());
-
-  const auto main = runtime->add_window("main", parse_url(kLauncher));
-  show_main_window(runtime->handle());
-  EXPECT_EQ(main->operations(), kBroughtBackToTheLauncher);
-  EXPECT_TRUE(other->operations().empty());
-}
-
-TEST_F(WindowLifecycle, ShowMainWindowWarmsTheServiceConnectionOnlyFromTheLauncher) {
-  const struct {
-    std::optional<std::string> address;  // none: the address cannot be read
-    bool warms;
-  } cases[] = {
-      {kLauncher, true},
-      {kLauncher + "index.html?x=1", true},
-      {kOrigin + "/meeting/abc-defg-hij", false},
-      {kOrigin + "/", false},
-      {"about:blank", false},
-      {std::nullopt, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.address.value_or("(unreadable)"));
-    const auto main = runtime->add_window("main", parse_url(kLauncher));
-    if (c.address) {
-      main->set_current_url(parse_url(*c.address));
-    } else {
-      main->fail_reading("no address");
-    }
-    main->fail(Op::warm_connection, "the page is gone");  // a failed warm-up changes nothing
-    show_main_window(runtime->handle());
-    EXPECT_EQ(main->operations(), c.warms ? kBroughtBackToTheLauncher : kBroughtForward);
-    ASSERT_EQ(main->warmed().size(), 0u);  // it failed, so nothing was recorded as warmed
-  }
-  const auto main = runtime->add_window("main", parse_url(kLauncher));
-  show_main_window(runtime->handle());
-  ASSERT_EQ(main->warmed().size(), 1u);
-  EXPECT_EQ(main->warmed()[0].href(), kOrigin + "/");
 }
 
 TEST_F(WindowLifecycle, ASecondCopyOnlyBringsTheMainWindowForward) {

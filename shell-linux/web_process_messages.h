@@ -1,7 +1,16 @@
 #pragma once
 
-// Messages between the window and the web-process module, other than the bridge's own.
+// The messages between the window and the web-process module (web-extension/), by name, each
+// with the parameters it carries.
 namespace veq::web_process {
+
+// Sent by the web-process side for every call of the page's bridge object: parameters (the
+// calling document's address as the engine recorded it, the document's token, command name as
+// UTF-8 bytes, JSON arguments); the reply is (ok, JSON result or error text as UTF-8 bytes).
+inline constexpr const char* kBridgeInvokeMessage = "veq-bridge.invoke";
+// Sent to a page for an application event one of its documents subscribed to: (that document's
+// token, event name, JSON payload).
+inline constexpr const char* kBridgeEventMessage = "veq-bridge.event";
 
 // Sent once by each web process to the window it serves: what the engine gives pages. The one
 // parameter, a boolean, says whether pages get WebRTC.

@@ -9,6 +9,7 @@
 #include "shell-linux/gio/runtime.h"
 #include "shell-linux/glib_ptr.h"
 #include "shell-linux/gtk/web_window.h"
+#include "shell-linux/web_process_messages.h"
 #include "shell/bridge_policy.h"
 
 namespace veq::gtk {
@@ -20,7 +21,7 @@ using MessagePtr = glib::GObjectPtr<WebKitUserMessage>;
 void reply(WebKitUserMessage* message, bool ok, const std::string& payload) {
   webkit_user_message_send_reply(
       message, webkit_user_message_new(
-                   kBridgeInvokeMessage,
+                   web_process::kBridgeInvokeMessage,
                    g_variant_new("(b@ay)", ok,
                                  g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, payload.data(),
                                                            payload.size(), 1))));
@@ -116,7 +117,8 @@ void run_command(const std::shared_ptr<gio::Runtime>& runtime,
 
 bool handle_bridge_message(const std::shared_ptr<gio::Runtime>& runtime,
                            const std::shared_ptr<WebWindow>& window, WebKitUserMessage* message) {
-  if (g_strcmp0(webkit_user_message_get_name(message), kBridgeInvokeMessage) != 0) return false;
+  if (g_strcmp0(webkit_user_message_get_name(message), web_process::kBridgeInvokeMessage) != 0)
+    return false;
   GVariant* parameters = webkit_user_message_get_parameters(message);
   if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(stays)"))) {
     reply_error(message, "malformed bridge call");

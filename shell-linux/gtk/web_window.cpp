@@ -117,7 +117,7 @@ void WebWindow::emit_to_page(const std::string& event, const std::string& payloa
     webkit_web_view_send_message_to_page(
         view_,
         webkit_user_message_new(
-            kBridgeEventMessage,
+            web_process::kBridgeEventMessage,
             g_variant_new("(tss)", it->second, event.c_str(), payload_json.c_str())),
         nullptr, nullptr, nullptr);
   }

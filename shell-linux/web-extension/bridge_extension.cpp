@@ -13,12 +13,10 @@
 #include "shell-linux/web-extension/browser_page_requests.h"
 #include "shell-linux/web-extension/engine_features_report.h"
 #include "shell-linux/web-extension/warm_connection.h"
+#include "shell-linux/web_process_messages.h"
 
 namespace veq::web_process {
 namespace {
-
-constexpr const char* kInvokeMessage = "veq-bridge.invoke";
-constexpr const char* kEventMessage = "veq-bridge.event";
 
 // Installed before any script of the page runs, so the page cannot have replaced the builtins
 // it uses. The object is frozen and cannot be redefined. Returns the document's event
@@ -160,7 +158,7 @@ void send(JSCValue* command, const char* arguments, JSCValue* resolve, JSCValue*
   // The name goes as the page wrote it, NULs included, so it is decided on whole.
   glib::GBytesPtr name(jsc_value_to_string_as_bytes(command));
   WebKitUserMessage* message = webkit_user_message_new(
-      kInvokeMessage,
+      kBridgeInvokeMessage,
       g_variant_new("(st@ays)", document->address.c_str(), document->token,
                     g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, name.get(), TRUE),
                     arguments ? arguments : "null"));
@@ -206,7 +204,7 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
 // subscribed, named by its token, and to no later one.
 gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
   if (warm_connection(page, message)) return TRUE;
-  if (g_strcmp0(webkit_user_message_get_name(message), kEventMessage) != 0) return FALSE;
+  if (g_strcmp0(webkit_user_message_get_name(message), kBridgeEventMessage) != 0) return FALSE;
   GVariant* parameters = webkit_user_message_get_parameters(message);
   if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(tss)"))) return TRUE;
   guint64 token = 0;

@@ -41,9 +41,8 @@ std::string json_string_array(const std::vector<std::string>& items) {
   json_builder_begin_array(builder.get());
   for (const auto& item : items) json_builder_add_string_value(builder.get(), item.c_str());
   json_builder_end_array(builder.get());
-  JsonNode* root = json_builder_get_root(builder.get());
-  glib::GCharPtr text(json_to_string(root, FALSE));
-  json_node_unref(root);
+  const glib::Owned<JsonNode, json_node_unref> root(json_builder_get_root(builder.get()));
+  glib::GCharPtr text(json_to_string(root.get(), FALSE));
   return text.get();
 }
 

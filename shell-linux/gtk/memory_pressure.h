@@ -2,17 +2,12 @@
 
 #include <webkit2/webkit2.h>
 
-#include <memory>
+#include "shell-linux/glib_ptr.h"
 
 namespace veq::gtk {
 
-struct MemoryPressureSettingsFree {
-  void operator()(WebKitMemoryPressureSettings* settings) const {
-    webkit_memory_pressure_settings_free(settings);
-  }
-};
 using MemoryPressureSettingsPtr =
-    std::unique_ptr<WebKitMemoryPressureSettings, MemoryPressureSettingsFree>;
+    glib::Owned<WebKitMemoryPressureSettings, webkit_memory_pressure_settings_free>;
 
 // How the web processes watch their own memory use.
 MemoryPressureSettingsPtr web_process_memory_pressure();

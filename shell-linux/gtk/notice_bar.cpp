@@ -1,7 +1,8 @@
 #include "shell-linux/gtk/notice_bar.h"
 
-#include <memory>
 #include <utility>
+
+#include "shell-linux/glib_ptr.h"
 
 namespace veq::gtk {
 namespace {
@@ -10,17 +11,13 @@ constexpr const char* kCloseName = "Yopish";
 // Screen readers announce the bar by its name; GTK's own would be "Warning".
 constexpr const char* kBarName = "Ogohlantirish";
 
-struct GListFree {
-  void operator()(GList* list) const { g_list_free(list); }
-};
-
 // The bar's own close button shows only an icon; screen readers would announce a button with
 // no name. It sits beside the action area; nothing else there is a button. No tooltip: GTK
 // would then ask for the pointer on every change of the window, also where there is none.
 void name_close_button(GtkInfoBar* bar) {
   GtkWidget* row = gtk_widget_get_parent(gtk_info_bar_get_action_area(bar));
   if (!GTK_IS_CONTAINER(row)) return;
-  std::unique_ptr<GList, GListFree> children(gtk_container_get_children(GTK_CONTAINER(row)));
+  glib::GListPtr children(gtk_container_get_children(GTK_CONTAINER(row)));
   for (GList* child = children.get(); child; child = child->next) {
     if (!GTK_IS_BUTTON(child->data)) continue;
     atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(child->data)), kCloseName);

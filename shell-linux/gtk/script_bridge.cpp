@@ -130,12 +130,12 @@ bool handle_bridge_message(const std::shared_ptr<gio::Runtime>& runtime,
   const char* arguments_json = nullptr;
   g_variant_get(parameters, "(&st@ay&s)", &page_address, &document, &command_bytes,
                 &arguments_json);
+  const glib::GVariantPtr owned_command(command_bytes);
   // The name as the page wrote it, NULs included: a name is never cut short into another.
   gsize command_size = 0;
   const auto* command_data =
       static_cast<const char*>(g_variant_get_fixed_array(command_bytes, &command_size, 1));
   const std::string command(command_data ? command_data : "", command_size);
-  g_variant_unref(command_bytes);
 
   // The address is the engine's record of the calling document, never anything the page said.
   // The call must be one that document may make, and one the window's committed page may make.

@@ -415,11 +415,10 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
   }
   glib::GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   for (const auto& source : init_scripts_) {
-    WebKitUserScript* script =
+    const glib::Owned<WebKitUserScript, webkit_user_script_unref> script(
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content.get(), script);
-    webkit_user_script_unref(script);
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(content.get(), script.get());
   }
   auto settings = make_settings(entry_);
   send_browser_pages(context_, browser_pages_);

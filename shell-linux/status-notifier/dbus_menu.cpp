@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "shell-linux/status-notifier/node_info_ptr.h"
+#include "shell-linux/glib_ptr.h"
 
 namespace veq::status_notifier {
 
@@ -62,7 +62,7 @@ bool DbusMenu::is_exported(GDBusConnection* bus) const {
   // GDBus refuses a second export of one interface at one path; a refused probe means the
   // library's export is there.
   static const GDBusInterfaceVTable no_calls{};
-  static const NodeInfoPtr probe(g_dbus_node_info_new_for_xml(
+  static const glib::GDBusNodeInfoPtr probe(g_dbus_node_info_new_for_xml(
       "<node><interface name='com.canonical.dbusmenu'/></node>", nullptr));
   const guint id = g_dbus_connection_register_object(
       bus, object_path_.c_str(), probe->interfaces[0], &no_calls, nullptr, nullptr, nullptr);

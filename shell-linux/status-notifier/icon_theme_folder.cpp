@@ -8,21 +8,13 @@
 
 namespace veq::status_notifier {
 
-namespace {
-
-struct GDirClose {
-  void operator()(GDir* dir) const { g_dir_close(dir); }
-};
-
-}  // namespace
-
 std::optional<std::string> icon_theme_beside(const std::string& program_directory,
                                              const std::string& icon_name) {
   if (icon_name.empty()) return std::nullopt;
   const glib::GCharPtr folder(
       g_build_filename(program_directory.c_str(), "share", "icons", nullptr));
   const glib::GCharPtr theme(g_build_filename(folder.get(), "hicolor", nullptr));
-  const std::unique_ptr<GDir, GDirClose> sizes(g_dir_open(theme.get(), 0, nullptr));
+  const glib::GDirPtr sizes(g_dir_open(theme.get(), 0, nullptr));
   if (!sizes) return std::nullopt;
   const std::string file = icon_name + ".png";
   while (const char* size = g_dir_read_name(sizes.get())) {

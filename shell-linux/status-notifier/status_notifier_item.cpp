@@ -10,7 +10,6 @@
 #include "shell-linux/glib_ptr.h"
 #include "shell-linux/status-notifier/dbus_menu.h"
 #include "shell-linux/status-notifier/item_properties.h"
-#include "shell-linux/status-notifier/node_info_ptr.h"
 
 namespace veq::status_notifier {
 
@@ -180,7 +179,8 @@ shell::Expected<std::unique_ptr<StatusNotifierItem>> StatusNotifierItem::create(
   auto menu = DbusMenu::create(spec.menu, kMenuObjectPath, std::move(on_menu));
   if (!menu) return menu.error();
   glib::ErrorSlot error;
-  const NodeInfoPtr node(g_dbus_node_info_new_for_xml(item_introspection_xml(), error.out()));
+  const glib::GDBusNodeInfoPtr node(
+      g_dbus_node_info_new_for_xml(item_introspection_xml(), error.out()));
   if (!node) return shell::Error{"the tray's D-Bus description is broken: " + error.message()};
 
   // Filled step by step; a failure part of the way takes back what was done so far.

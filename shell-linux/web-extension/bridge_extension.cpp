@@ -48,11 +48,6 @@ constexpr const char* kInstaller = R"JS((function (send) {
   };
 }))JS";
 
-struct UriUnref {
-  void operator()(GUri* uri) const { g_uri_unref(uri); }
-};
-using GUriPtr = std::unique_ptr<GUri, UriUnref>;
-
 // What a document's bridge knows of it, fixed when the engine made its window object; owned by
 // the document's own send function, so it goes when the document's script heap lets go of it.
 struct DocumentBridge {
@@ -80,7 +75,7 @@ guint64 new_document_token() {
 
 // Scheme, host and port of an address; empty for one without a host (about:blank, data:).
 std::string origin_of(const char* address) {
-  GUriPtr uri(address ? g_uri_parse(address, G_URI_FLAGS_NONE, nullptr) : nullptr);
+  glib::GUriPtr uri(address ? g_uri_parse(address, G_URI_FLAGS_NONE, nullptr) : nullptr);
   if (!uri || !g_uri_get_host(uri.get())) return {};
   return std::string(g_uri_get_scheme(uri.get())) + "://" + g_uri_get_host(uri.get()) + ":" +
          std::to_string(g_uri_get_port(uri.get()));
@@ -121,12 +116,11 @@ void settle(PendingCall& call, bool ok, std::string_view payload) {
 
 void on_reply(GObject* page, GAsyncResult* result, gpointer data) {
   std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
-  GError* error = nullptr;
+  glib::ErrorSlot error;
   glib::GObjectPtr<WebKitUserMessage> reply(
-      webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(page), result, &error));
+      webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(page), result, error.out()));
   if (!reply) {
-    settle(*call, false, error ? error->message : "the application did not answer");
-    if (error) g_error_free(error);
+    settle(*call, false, error ? error.message() : "the application did not answer");
     return;
   }
   GVariant* parameters = webkit_user_message_get_parameters(reply.get());
@@ -137,10 +131,10 @@ void on_reply(GObject* page, GAsyncResult* result, gpointer data) {
   gboolean ok = FALSE;
   GVariant* payload = nullptr;
   g_variant_get(parameters, "(b@ay)", &ok, &payload);
+  const glib::GVariantPtr owned_payload(payload);
   gsize size = 0;
   const auto* bytes = static_cast<const char*>(g_variant_get_fixed_array(payload, &size, 1));
   settle(*call, ok, std::string_view(bytes ? bytes : "", size));
-  g_variant_unref(payload);
 }
 
 void send(JSCValue* command, const char* arguments, JSCValue* resolve, JSCValue* reject,

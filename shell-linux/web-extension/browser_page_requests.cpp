@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shell-linux/glib_ptr.h"
 #include "shell/browser_pages.h"
 #include "url/url.h"
 
@@ -54,7 +55,7 @@ void set_browser_pages(const GVariant* data) {
   const char* prefix = nullptr;
   GVariantIter* iter = nullptr;
   g_variant_get(pages, "(&sas)", &prefix, &iter);
-  std::unique_ptr<GVariantIter, void (*)(GVariantIter*)> addresses(iter, g_variant_iter_free);
+  const glib::GVariantIterPtr addresses(iter);
   browser_page_list().stopped_prefix = prefix;
   const char* address = nullptr;
   while (g_variant_iter_next(addresses.get(), "&s", &address)) {

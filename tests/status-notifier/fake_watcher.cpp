@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell-linux/status-notifier/node_info_ptr.h"
+#include "shell-linux/glib_ptr.h"
 
 namespace veq::status_notifier::testing {
 
@@ -20,7 +20,7 @@ void FakeWatcher::start(const PrivateBus& bus) {
   connection_ = bus.connect();
   ASSERT_TRUE(connection_);
   glib::ErrorSlot error;
-  const NodeInfoPtr node(g_dbus_node_info_new_for_xml(kIntrospection, error.out()));
+  const glib::GDBusNodeInfoPtr node(g_dbus_node_info_new_for_xml(kIntrospection, error.out()));
   ASSERT_TRUE(node) << error.message();
   static const GDBusInterfaceVTable vtable{&FakeWatcher::on_method_call, nullptr, nullptr, {}};
   object_id_ =

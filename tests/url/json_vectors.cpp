@@ -38,14 +38,13 @@ std::string with_nul_stand_ins(std::string_view json) {
 JsonFile::JsonFile(const std::string& path) : parser_(json_parser_new()) {
   gchar* contents = nullptr;
   gsize length = 0;
-  GError* error = nullptr;
-  if (!g_file_get_contents(path.c_str(), &contents, &length, &error)) {
-    error_ = "cannot read the test vectors at " + path + ": " + error->message;
-    g_clear_error(&error);
+  glib::ErrorSlot error;
+  if (!g_file_get_contents(path.c_str(), &contents, &length, error.out())) {
+    error_ = "cannot read the test vectors at " + path + ": " + error.message();
     return;
   }
+  const glib::GCharPtr owned_contents(contents);
   const std::string text(contents, length);
-  g_free(contents);
   if (text.find(kNulStandInUtf8) != std::string::npos ||
       text.find("\\uDBFF") != std::string::npos || text.find("\\udbff") != std::string::npos) {
     error_ = path + " holds U+10FFFD, which the loader needs for U+0000";
@@ -53,9 +52,8 @@ JsonFile::JsonFile(const std::string& path) : parser_(json_parser_new()) {
   }
   const std::string json = with_nul_stand_ins(text);
   if (!json_parser_load_from_data(parser_.get(), json.data(), static_cast<gssize>(json.size()),
-                                  &error)) {
-    error_ = path + " is not valid JSON: " + error->message;
-    g_clear_error(&error);
+                                  error.out())) {
+    error_ = path + " is not valid JSON: " + error.message();
   }
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "shell-linux/glib_ptr.h"
 #include "url/url.h"
 
 namespace veq::url::testing {
@@ -22,10 +23,7 @@ class JsonFile {
   JsonNode* root() const;
 
  private:
-  struct Unref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-  };
-  std::unique_ptr<JsonParser, Unref> parser_;
+  glib::GObjectPtr<JsonParser> parser_;
   std::string error_;
 };
 

@@ -2,8 +2,6 @@
 
 #include <pthread.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -11,6 +9,7 @@
 #include "app/setup_app.h"
 #include "app/tray_available.h"
 #include "app/window_lifecycle.h"
+#include "base/fatal.h"
 #include "config/program_config.h"
 #include "desktop-ui/launcher_assets.h"
 #include "navigation/join_command.h"
@@ -21,11 +20,6 @@ namespace veq::app {
 namespace {
 
 constexpr size_t kConfigThreadStack = 8 * 1024 * 1024;
-
-[[noreturn]] void fatal(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
-  std::abort();
-}
 
 void* build_config(void* out) {
   static_cast<std::optional<shell::AppConfig>*>(out)->emplace(
@@ -41,11 +35,11 @@ shell::AppConfig build_config_on_own_thread() {
   if (pthread_attr_init(&attributes) != 0 ||
       pthread_attr_setstacksize(&attributes, kConfigThreadStack) != 0 ||
       pthread_create(&thread, &attributes, build_config, &config) != 0) {
-    fatal("unable to create thread with 8MiB stack");
+    veq_fatal("unable to create thread with 8MiB stack");
   }
   pthread_attr_destroy(&attributes);
   pthread_setname_np(thread, "config");
-  if (pthread_join(thread, nullptr) != 0 || !config) fatal("building the configuration failed");
+  if (pthread_join(thread, nullptr) != 0 || !config) veq_fatal("building the configuration failed");
   return std::move(*config);
 }
 
@@ -62,7 +56,7 @@ void run() {
 
   auto config = build_config_on_own_thread();
   auto status = std::move(builder).run(std::move(config));
-  if (!status) fatal("VEQ Meet ishga tushmadi: " + status.error().message);
+  if (!status) veq_fatal(VEQ_START_FAILED ": %s", status.error().message.c_str());
 }
 
 }  // namespace veq::app

@@ -1,9 +1,7 @@
 #include "config/program_config.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "assets/desktop/app_icon.h"
+#include "base/fatal.h"
 #include "base/identity.h"
 #include "config/capabilities.h"
 #include "main-window/main_window.h"
@@ -13,11 +11,6 @@ namespace veq::config {
 namespace {
 
 constexpr const char* kProductName = "VEQ Meet";
-
-[[noreturn]] void fatal(const char* message) {
-  std::fprintf(stderr, "%s\n", message);
-  std::abort();
-}
 
 shell::WindowEntry main_window() {
   shell::WindowEntry entry;
@@ -52,7 +45,7 @@ shell::AppConfig build_app_config(const shell::AssetSet& assets) {
   config.identifier = VEQ_APP_ID;
 
   auto version = shell::SemanticVersion::parse(VEQ_VERSION);
-  if (!version) fatal("the version of the program is not a semantic version");
+  if (!version) veq_fatal("the version of the program is not a semantic version");
   config.package = {kProductName, *version, "", "VEQ Meet desktop", "veq-meet"};
 
   config.windows = {main_window()};

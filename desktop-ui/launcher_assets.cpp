@@ -3,11 +3,10 @@
 #include <brotli/decode.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 
+#include "base/fatal.h"
 #include "desktop-ui/embedded_table.h"
 
 namespace veq::desktop_ui {
@@ -21,9 +20,7 @@ std::string decode(const embedded::File& file) {
   const auto result = BrotliDecoderDecompress(file.brotli.size(), file.brotli.data(), &size,
                                               reinterpret_cast<std::uint8_t*>(bytes.data()));
   if (result != BROTLI_DECODER_RESULT_SUCCESS || size != file.size) {
-    std::fprintf(stderr, "embedded asset %.*s is corrupt\n", static_cast<int>(file.key.size()),
-                 file.key.data());
-    std::abort();
+    veq_fatal("embedded asset %.*s is corrupt", static_cast<int>(file.key.size()), file.key.data());
   }
   return bytes;
 }

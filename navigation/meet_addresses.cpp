@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <string>
 #include <utility>
+
+#include "base/fatal.h"
 
 namespace veq::navigation {
 namespace {
@@ -87,9 +87,8 @@ url::Url meet_page_url(std::string_view path) {
   auto parsed = url::Url::parse(text);
   if (!parsed) {
     // Only a malformed build-time host gets here; going on without the address would hide it.
-    std::fprintf(stderr, "VEQ Meet: internal error: no valid address from the meeting host '%s'\n",
-                 VEQ_MEET_HOST);
-    std::abort();
+    veq_fatal("VEQ Meet: internal error: no valid address from the meeting host '%s'",
+              VEQ_MEET_HOST);
   }
   return *std::move(parsed);
 }

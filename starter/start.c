@@ -2,18 +2,13 @@
 
 #include <dlfcn.h>
 #include <gio/gio.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include "base/fatal.h"
 #include "starter/app_module_entry.h"
 #include "starter/hand_over.h"
 #include "starter/starter_application.h"
-
-G_NORETURN static void fatal(const char* reason) {
-  fprintf(stderr, "VEQ Meet ishga tushmadi: %s\n", reason);
-  abort();
-}
 
 static gboolean register_application(GApplication* application, GError** error) {
   // A first copy that dies while this one hands over leaves the check undecided; asked again,
@@ -35,16 +30,17 @@ static gboolean register_application(GApplication* application, GError** error) 
 G_NORETURN static void run_module(GApplication* application, const char* module_path, int argc,
                                   char** argv) {
   void* module = dlopen(module_path, RTLD_LAZY | RTLD_LOCAL);
-  if (!module) fatal(dlerror());
+  if (!module) veq_fatal(VEQ_START_FAILED ": %s", dlerror());
   VeqAppModuleEntry entry = NULL;
   void* symbol = dlsym(module, G_STRINGIFY(VEQ_APP_MODULE_ENTRY));
-  if (!symbol) fatal(dlerror());
+  if (!symbol) veq_fatal(VEQ_START_FAILED ": %s", dlerror());
   memcpy(&entry, &symbol, sizeof entry);  // ISO C has no cast from object to function pointer
   exit(entry(application, argc, argv));
 }
 
 int veq_start(const char* identifier, const char* module_path, int argc, char** argv) {
-  if (!g_application_id_is_valid(identifier)) fatal("invalid application identifier");
+  if (!g_application_id_is_valid(identifier))
+    veq_fatal(VEQ_START_FAILED ": invalid application identifier");
   // Held until the application has registered on it, so that it is made only once.
   g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, NULL, NULL);
   if (bus) {
@@ -57,7 +53,8 @@ int veq_start(const char* identifier, const char* module_path, int argc, char** 
   g_autoptr(GApplication) application = veq_starter_application_new(
       identifier, G_APPLICATION_HANDLES_COMMAND_LINE | G_APPLICATION_HANDLES_OPEN);
   g_autoptr(GError) error = NULL;
-  if (!register_application(application, &error)) fatal(error->message);
+  if (!register_application(application, &error))
+    veq_fatal(VEQ_START_FAILED ": %s", error->message);
   if (g_application_get_is_remote(application)) {
     // Another copy took the name after the hand-over above found none.
     return g_application_run(application, argc, argv);

@@ -19,7 +19,7 @@ namespace veq::app {
 
 namespace {
 
-constexpr size_t kConfigThreadStack = 8 * 1024 * 1024;
+constexpr size_t CONFIG_THREAD_STACK = 8 * 1024 * 1024;
 
 void* build_config(void* out) {
   static_cast<std::optional<shell::AppConfig>*>(out)->emplace(
@@ -33,7 +33,7 @@ shell::AppConfig build_config_on_own_thread() {
   pthread_attr_t attributes;
   pthread_t thread;
   if (pthread_attr_init(&attributes) != 0 ||
-      pthread_attr_setstacksize(&attributes, kConfigThreadStack) != 0 ||
+      pthread_attr_setstacksize(&attributes, CONFIG_THREAD_STACK) != 0 ||
       pthread_create(&thread, &attributes, build_config, &config) != 0) {
     veq_fatal("unable to create thread with 8MiB stack");
   }

@@ -11,9 +11,9 @@
 namespace veq::app {
 namespace {
 
-constexpr const char* kTrayId = "veq-meet-tray";
-constexpr const char* kShowItem = "show";
-constexpr const char* kQuitItem = "quit";
+constexpr const char* TRAY_ID = "veq-meet-tray";
+constexpr const char* SHOW_ITEM = "show";
+constexpr const char* QUIT_ITEM = "quit";
 
 // Plain items: enabled, no keyboard shortcut.
 shell::MenuItem menu_item(std::string id, std::string text) {
@@ -25,12 +25,12 @@ shell::MenuItem menu_item(std::string id, std::string text) {
 
 shell::TraySpec tray_spec(const shell::AppIcon& icon) {
   return shell::TraySpec{
-      .id = kTrayId,
+      .id = TRAY_ID,
       .icon = icon,
       .icon_as_template = false,
       .tooltip = "VEQ Meet",
       .title = std::nullopt,
-      .menu = {menu_item(kShowItem, "Ko\u02BBrsatish"), menu_item(kQuitItem, "Chiqish")},
+      .menu = {menu_item(SHOW_ITEM, "Ko\u02BBrsatish"), menu_item(QUIT_ITEM, "Chiqish")},
       .menu_on_left_click = false,
       .on_menu_event = handle_tray_menu_event,
       .on_tray_event = handle_tray_event,
@@ -55,9 +55,9 @@ void create_tray(shell::SetupContext& setup) {
 }
 
 void handle_tray_menu_event(shell::AppHandle app, const std::string& item_id) {
-  if (item_id == kShowItem) {
+  if (item_id == SHOW_ITEM) {
     main_window::show_main_window(std::move(app));
-  } else if (item_id == kQuitItem) {
+  } else if (item_id == QUIT_ITEM) {
     app.exit(0);
   }
 }

@@ -10,16 +10,16 @@ namespace veq::config {
 namespace {
 
 #if defined(__APPLE__)
-constexpr std::string_view kThisSystem = "macOS";
+constexpr std::string_view THIS_SYSTEM = "macOS";
 #elif defined(_WIN32)
-constexpr std::string_view kThisSystem = "windows";
+constexpr std::string_view THIS_SYSTEM = "windows";
 #else
-constexpr std::string_view kThisSystem = "linux";
+constexpr std::string_view THIS_SYSTEM = "linux";
 #endif
 
 bool applies_here(const shell::Capability& capability) {
   return capability.platforms.empty() ||
-         std::ranges::find(capability.platforms, kThisSystem) != capability.platforms.end();
+         std::ranges::find(capability.platforms, THIS_SYSTEM) != capability.platforms.end();
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace veq::config {
 
 namespace {
 
-constexpr const char* kProductName = "VEQ Meet";
+constexpr const char* PRODUCT_NAME = "VEQ Meet";
 
 shell::WindowEntry main_window() {
   shell::WindowEntry entry;
@@ -20,7 +20,7 @@ shell::WindowEntry main_window() {
   entry.center = true;
   entry.size = {940, 620};
   entry.min_size = shell::LogicalSize{460, 520};
-  entry.title = kProductName;
+  entry.title = PRODUCT_NAME;
   entry.drag_drop = true;
   entry.incognito = false;
   entry.zoom_hotkeys = false;
@@ -40,17 +40,17 @@ shell::AppIcon default_window_icon() {
 
 shell::AppConfig build_app_config(const shell::AssetSet& assets) {
   shell::AppConfig config;
-  config.product_name = kProductName;
+  config.product_name = PRODUCT_NAME;
   config.version = VEQ_VERSION;
   config.identifier = VEQ_APP_ID;
 
   auto version = shell::SemanticVersion::parse(VEQ_VERSION);
   if (!version) veq_fatal("the version of the program is not a semantic version");
-  config.package = {kProductName, *version, "", "VEQ Meet desktop", "veq-meet"};
+  config.package = {PRODUCT_NAME, *version, "", "VEQ Meet desktop", "veq-meet"};
 
   config.windows = {main_window()};
 
-  config.security.content_security_policy = kContentSecurityPolicy;
+  config.security.content_security_policy = CONTENT_SECURITY_POLICY;
   config.security.extend_policy_with_hashes = true;
   config.security.freeze_prototype = false;
   // A join from the launcher then goes out on a connection whose handshake is already done.

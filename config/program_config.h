@@ -5,7 +5,7 @@
 
 namespace veq::config {
 
-inline constexpr const char* kContentSecurityPolicy =
+inline constexpr const char* CONTENT_SECURITY_POLICY =
     "default-src 'self'; connect-src veqipc:; img-src 'self' data:; style-src 'self'; "
     "script-src 'self'; object-src 'none'; base-uri 'none'";
 

@@ -33,7 +33,7 @@ class BitWriter {
 };
 
 // A meta-block length is written in 4, 5 or 6 nibbles; the longest form caps one block at 16 MiB.
-constexpr std::size_t kMaxMetaBlock = std::size_t{1} << 24;
+constexpr std::size_t MAX_META_BLOCK = std::size_t{1} << 24;
 
 int length_nibbles(std::size_t length) {
   const std::size_t stored = length - 1;
@@ -47,7 +47,7 @@ int length_nibbles(std::size_t length) {
 std::string brotli_compress_text(std::string_view data) {
   std::string out(BrotliEncoderMaxCompressedSize(data.size()), '\0');
   std::size_t size = out.size();
-  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, kBrotliWindowBits, BROTLI_MODE_TEXT, data.size(),
+  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_WINDOW_BITS, BROTLI_MODE_TEXT, data.size(),
                              reinterpret_cast<const std::uint8_t*>(data.data()), &size,
                              reinterpret_cast<std::uint8_t*>(out.data()))) {
     throw std::runtime_error("brotli compression failed");
@@ -60,9 +60,9 @@ std::string brotli_store(std::string_view data) {
   BitWriter writer;
   // Stream header, WBITS: a set bit, then 3 bits holding the window size less 17.
   writer.put(1, 1);
-  writer.put(kBrotliWindowBits - 17, 3);
+  writer.put(BROTLI_WINDOW_BITS - 17, 3);
   while (!data.empty()) {
-    const std::size_t length = std::min(data.size(), kMaxMetaBlock);
+    const std::size_t length = std::min(data.size(), MAX_META_BLOCK);
     const int nibbles = length_nibbles(length);
     writer.put(0, 1);  // ISLAST: an uncompressed meta-block is never the last one
     writer.put(static_cast<std::uint32_t>(nibbles - 4), 2);

@@ -6,7 +6,7 @@
 namespace veq::desktop_ui {
 
 // Every stream uses a 4 MiB (22-bit) window, so a decoder never needs more than that.
-inline constexpr int kBrotliWindowBits = 22;
+inline constexpr int BROTLI_WINDOW_BITS = 22;
 
 // A brotli stream of `data` compressed at the highest quality, for the page's text files.
 std::string brotli_compress_text(std::string_view data);

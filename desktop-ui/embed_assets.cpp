@@ -90,7 +90,7 @@ void write_table(std::ostream& out, const std::vector<Input>& inputs) {
     const Input& input = inputs[i];
     const std::string stream = is_text(input.extension) ? ui::brotli_compress_text(input.bytes)
                                                         : ui::brotli_store(input.bytes);
-    out << "// " << input.key << "\nconstexpr std::uint8_t kFile" << i << "[] = {\n";
+    out << "// " << input.key << "\nconstexpr std::uint8_t FILE" << i << "[] = {\n";
     write_bytes(out, stream);
     out << "};\n\n";
 
@@ -104,28 +104,28 @@ void write_table(std::ostream& out, const std::vector<Input>& inputs) {
   }
 
   for (std::size_t i = 0; i < pages.size(); ++i)
-    write_hashes(out, "kPage" + std::to_string(i), pages[i].second);
-  write_hashes(out, "kGlobal", global);
+    write_hashes(out, "PAGE" + std::to_string(i), pages[i].second);
+  write_hashes(out, "GLOBAL", global);
 
-  out << "\nconstexpr File kFiles[] = {\n";
+  out << "\nconstexpr File FILES[] = {\n";
   for (std::size_t i = 0; i < inputs.size(); ++i)
-    out << "    {" << literal(inputs[i].key) << ", kFile" << i << ", " << inputs[i].bytes.size()
+    out << "    {" << literal(inputs[i].key) << ", FILE" << i << ", " << inputs[i].bytes.size()
         << "},\n";
   out << "};\n\n";
 
   if (!pages.empty()) {
-    out << "constexpr PageHashes kPages[] = {\n";
+    out << "constexpr PageHashes PAGES[] = {\n";
     for (std::size_t i = 0; i < pages.size(); ++i)
       out << "    {" << literal(pages[i].first) << ", "
-          << span_of("kPage" + std::to_string(i), pages[i].second.empty()) << "},\n";
+          << span_of("PAGE" + std::to_string(i), pages[i].second.empty()) << "},\n";
     out << "};\n\n";
   }
 
   out << "}  // namespace\n\n"
-      << "const std::span<const File> files = kFiles;\n"
+      << "const std::span<const File> files = FILES;\n"
       << "const std::span<const PageHashes> page_hashes = "
-      << (pages.empty() ? "std::span<const PageHashes>{}" : "kPages") << ";\n"
-      << "const std::span<const HashSource> global_hashes = " << span_of("kGlobal", global.empty())
+      << (pages.empty() ? "std::span<const PageHashes>{}" : "PAGES") << ";\n"
+      << "const std::span<const HashSource> global_hashes = " << span_of("GLOBAL", global.empty())
       << ";\n\n"
       << "}  // namespace veq::desktop_ui::embedded\n";
 }

@@ -64,24 +64,24 @@ std::size_t tag_end(std::string_view html, std::size_t from) {
 }  // namespace
 
 std::vector<std::string_view> inline_scripts(std::string_view html) {
-  constexpr std::string_view kOpen = "<script";
-  constexpr std::string_view kClose = "</script";
+  constexpr std::string_view OPEN = "<script";
+  constexpr std::string_view CLOSE = "</script";
   std::vector<std::string_view> scripts;
-  std::size_t at = find_ignoring_case(html, kOpen, 0);
+  std::size_t at = find_ignoring_case(html, OPEN, 0);
   while (at != std::string_view::npos) {
-    const std::size_t name_end = at + kOpen.size();
+    const std::size_t name_end = at + OPEN.size();
     if (name_end < html.size() && !is_tag_name_end(html[name_end])) {
-      at = find_ignoring_case(html, kOpen, name_end);  // another element, such as <scripts>
+      at = find_ignoring_case(html, OPEN, name_end);  // another element, such as <scripts>
       continue;
     }
     const std::size_t open_end = tag_end(html, name_end);
     if (open_end == std::string_view::npos) break;
     const std::size_t text_start = open_end + 1;
-    const std::size_t text_end = find_ignoring_case(html, kClose, text_start);
+    const std::size_t text_end = find_ignoring_case(html, CLOSE, text_start);
     if (text_end == std::string_view::npos) break;
     if (!has_src_attribute(html.substr(name_end, open_end - name_end)))
       scripts.push_back(html.substr(text_start, text_end - text_start));
-    at = find_ignoring_case(html, kOpen, text_end + kClose.size());
+    at = find_ignoring_case(html, OPEN, text_end + CLOSE.size());
   }
   return scripts;
 }

@@ -13,10 +13,10 @@
 namespace veq::navigation {
 namespace {
 
-constexpr std::string_view kRoomPathPrefix = "/meeting/";
-constexpr std::string_view kRoomQuery = "?client=desktop&join=1";
-constexpr std::size_t kShortestCode = 3;
-constexpr std::size_t kLongestCode = 128;
+constexpr std::string_view ROOM_PATH_PREFIX = "/meeting/";
+constexpr std::string_view ROOM_QUERY = "?client=desktop&join=1";
+constexpr std::size_t SHORTEST_CODE = 3;
+constexpr std::size_t LONGEST_CODE = 128;
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -52,7 +52,7 @@ std::string_view trim_white_space(std::string_view text) {
 }
 
 bool is_meeting_code(std::string_view candidate) {
-  if (candidate.size() < kShortestCode || candidate.size() > kLongestCode) return false;
+  if (candidate.size() < SHORTEST_CODE || candidate.size() > LONGEST_CODE) return false;
   if (!is_ascii_letter_or_digit(candidate.front())) return false;
   return std::ranges::all_of(
       candidate, [](char c) { return is_ascii_letter_or_digit(c) || c == '-' || c == '_'; });
@@ -115,7 +115,7 @@ std::optional<url::Url> room_url(std::string_view text) {
     code = group_typed_digits(trimmed);
   }
   std::string address(MEET_ORIGIN);
-  address.append(kRoomPathPrefix).append(code).append(kRoomQuery);
+  address.append(ROOM_PATH_PREFIX).append(code).append(ROOM_QUERY);
   return url::Url::parse(address);
 }
 
@@ -127,8 +127,8 @@ std::optional<url::Url> browser_room_url(std::string_view text) {
 
 std::optional<std::string> room_path_code(const url::Url& address) {
   std::string path = url::normalized_path(address);
-  if (!path.starts_with(kRoomPathPrefix)) return std::nullopt;
-  return path.substr(kRoomPathPrefix.size());
+  if (!path.starts_with(ROOM_PATH_PREFIX)) return std::nullopt;
+  return path.substr(ROOM_PATH_PREFIX.size());
 }
 
 bool is_allowed_meet_url(const url::Url& address) {

@@ -7,8 +7,8 @@
 namespace veq::navigation {
 namespace {
 
-constexpr std::string_view kAuthorizationPath = "/desktop/authorize";
-constexpr auto kBrowserInterval = std::chrono::seconds(1);
+constexpr std::string_view AUTHORIZATION_PATH = "/desktop/authorize";
+constexpr auto BROWSER_INTERVAL = std::chrono::seconds(1);
 
 }  // namespace
 
@@ -19,10 +19,10 @@ bool allow_navigation(const url::Url& target) {
   return is_allowed_meet_url(target) && !shell::is_browser_page(authorization_page(), target);
 }
 
-url::Url authorization_page() { return meet_page_url(kAuthorizationPath); }
+url::Url authorization_page() { return meet_page_url(AUTHORIZATION_PATH); }
 
 void BrowserOpener::operator()(const url::Url& target, Clock::time_point now) {
-  if (last_opened_ && now - *last_opened_ < kBrowserInterval) return;
+  if (last_opened_ && now - *last_opened_ < BROWSER_INTERVAL) return;
   last_opened_ = now;
   static_cast<void>(app_.open_in_browser(target));
 }

@@ -7,17 +7,17 @@ namespace veq::web_process {
 // Sent by the web-process side for every call of the page's bridge object: parameters (the
 // calling document's address as the engine recorded it, the document's token, command name as
 // UTF-8 bytes, JSON arguments); the reply is (ok, JSON result or error text as UTF-8 bytes).
-inline constexpr const char* kBridgeInvokeMessage = "veq-bridge.invoke";
+inline constexpr const char* BRIDGE_INVOKE_MESSAGE = "veq-bridge.invoke";
 // Sent to a page for an application event one of its documents subscribed to: (that document's
 // token, event name, JSON payload).
-inline constexpr const char* kBridgeEventMessage = "veq-bridge.event";
+inline constexpr const char* BRIDGE_EVENT_MESSAGE = "veq-bridge.event";
 
 // Sent once by each web process to the window it serves: what the engine gives pages. The one
 // parameter, a boolean, says whether pages get WebRTC.
-inline constexpr const char* kEngineFeaturesMessage = "veq-engine.features";
+inline constexpr const char* ENGINE_FEATURES_MESSAGE = "veq-engine.features";
 
 // Sent by the window to the page on show: open a connection to the origin given as the one
 // string parameter, for a navigation there to come.
-inline constexpr const char* kWarmConnectionMessage = "veq-connection.warm";
+inline constexpr const char* WARM_CONNECTION_MESSAGE = "veq-connection.warm";
 
 }  // namespace veq::web_process

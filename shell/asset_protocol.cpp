@@ -7,7 +7,7 @@
 namespace veq::shell {
 namespace {
 
-constexpr std::string_view kIndexKey = "/index.html";
+constexpr std::string_view INDEX_KEY = "/index.html";
 
 bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
@@ -49,7 +49,7 @@ std::string percent_decode(std::string_view text) {
 // The bytes as UTF-8, each maximal invalid subsequence replaced by U+FFFD (as the Encoding
 // Standard's decoder does), so the key compared is always well-formed text.
 std::string utf8_or_replacement(std::string_view bytes) {
-  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
   std::string out;
   std::size_t i = 0;
   while (i < bytes.size()) {
@@ -70,7 +70,7 @@ std::string utf8_or_replacement(std::string_view bytes) {
       if (lead == 0xF0) lower = 0x90;
       if (lead == 0xF4) upper = 0x8F;  // nothing above U+10FFFF
     } else {
-      out += kReplacement;
+      out += REPLACEMENT;
       ++i;
       continue;
     }
@@ -85,7 +85,7 @@ std::string utf8_or_replacement(std::string_view bytes) {
     if (seen == needed) {
       out += bytes.substr(i, needed + 1);
     } else {
-      out += kReplacement;  // the byte that broke the sequence starts afresh
+      out += REPLACEMENT;  // the byte that broke the sequence starts afresh
     }
     i += seen + 1;
   }
@@ -114,7 +114,7 @@ struct Found {
 
 std::optional<Found> look_up(const std::string& path, const AssetSet& assets) {
   const std::array<std::string, 4> candidates = {
-      "/" + path, "/" + path + ".html", "/" + path + "/index.html", std::string(kIndexKey)};
+      "/" + path, "/" + path + ".html", "/" + path + "/index.html", std::string(INDEX_KEY)};
   for (const auto& key : candidates) {
     if (const auto body = assets.get(key)) return Found{key, *body};
   }

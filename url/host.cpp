@@ -41,7 +41,7 @@ bool append_opaque_host(std::string& out, std::string_view input) {
   for (const char c : input) {
     if (is_forbidden_host_code_point(static_cast<unsigned char>(c))) return false;
   }
-  append_percent_encoded(out, input, kC0ControlSet);
+  append_percent_encoded(out, input, C0_CONTROL_SET);
   return true;
 }
 

@@ -32,7 +32,7 @@ const UIDNA* uts46() {
 
 // ICU always checks hyphens and DNS lengths; with CheckHyphens and VerifyDnsLength off those
 // findings are not errors.
-constexpr std::uint32_t kIgnoredErrors =
+constexpr std::uint32_t IGNORED_ERRORS =
     UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG |
     UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
 
@@ -53,7 +53,7 @@ bool to_ascii(std::string& out, std::string_view domain) {
       capacity = static_cast<std::size_t>(written);
       continue;
     }
-    if (U_FAILURE(status) || (info.errors & ~kIgnoredErrors) != 0) break;
+    if (U_FAILURE(status) || (info.errors & ~IGNORED_ERRORS) != 0) break;
     out.resize(start + static_cast<std::size_t>(written));
     return true;
   }

@@ -8,9 +8,9 @@ namespace {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Anything above this fails every range check of the IPv4 parser, so larger values saturate.
-constexpr std::uint64_t kIpv4NumberCap = std::uint64_t{1} << 32;
+constexpr std::uint64_t IPV4_NUMBER_CAP = std::uint64_t{1} << 32;
 
-// The IPv4 number parser: the value (saturated at kIpv4NumberCap), or nothing on failure.
+// The IPv4 number parser: the value (saturated at IPV4_NUMBER_CAP), or nothing on failure.
 std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
   if (input.empty()) return std::nullopt;
   unsigned radix = 10;
@@ -32,7 +32,7 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
       return std::nullopt;
     }
     value = value * radix + digit;
-    if (value > kIpv4NumberCap) value = kIpv4NumberCap;
+    if (value > IPV4_NUMBER_CAP) value = IPV4_NUMBER_CAP;
   }
   return value;
 }
@@ -187,7 +187,7 @@ void append_ipv6(std::string& out, const Ipv6Address& address) {
     }
     i = end;
   }
-  static constexpr char kHex[] = "0123456789abcdef";
+  static constexpr char HEX[] = "0123456789abcdef";
   for (std::size_t i = 0; i < 8; ++i) {
     if (compress && i == *compress) {
       out += i == 0 ? "::" : ":";
@@ -199,7 +199,7 @@ void append_ipv6(std::string& out, const Ipv6Address& address) {
     for (int shift = 12; shift >= 0; shift -= 4) {
       const unsigned digit = (piece >> shift) & 0xF;
       if (digit != 0 || started || shift == 0) {
-        out.push_back(kHex[digit]);
+        out.push_back(HEX[digit]);
         started = true;
       }
     }

@@ -13,7 +13,7 @@ std::string Url::origin() const {
     return "null";
   }
   const detail::SchemeKind kind = detail::scheme_kind(own_scheme);
-  if (!detail::is_special(kind) || kind == detail::SchemeKind::kFile) return "null";
+  if (!detail::is_special(kind) || kind == detail::SchemeKind::file) return "null";
   std::string result(own_scheme);
   result.append("://");
   result.append(host());

@@ -15,7 +15,7 @@ bool is_tab_or_newline(char c) { return c == '\t' || c == '\n' || c == '\r'; }
 // Input at most this long, and a base at most half the 32-bit range, so that every offset of
 // the serialisation fits 32 bits even when each input byte becomes a nine-byte escaped U+FFFD
 // or IDNA mapping spreads a host out more than tenfold.
-constexpr std::size_t kMaxInput = std::size_t{1} << 27;
+constexpr std::size_t LONGEST_INPUT = std::size_t{1} << 27;
 
 }  // namespace
 
@@ -34,7 +34,7 @@ std::optional<Url> Parser::parse(std::string_view input, const Url* base) {
   while (!input.empty() && is_c0_control_or_space(input.front())) input.remove_prefix(1);
   while (!input.empty() && is_c0_control_or_space(input.back())) input.remove_suffix(1);
   const std::size_t base_size = base != nullptr ? base->href_.size() : 0;
-  if (input.size() > kMaxInput || base_size > UINT32_MAX / 2) return std::nullopt;
+  if (input.size() > LONGEST_INPUT || base_size > UINT32_MAX / 2) return std::nullopt;
   std::string storage;
   Parser parser(remove_tab_and_newline(input, storage), base);
   parser.out_.reserve(parser.in_.size() + base_size + 8);
@@ -43,65 +43,65 @@ std::optional<Url> Parser::parse(std::string_view input, const Url* base) {
 }
 
 bool Parser::run() {
-  Step step{State::kSchemeStart, 0};
+  Step step{State::scheme_start, 0};
   while (true) {
     const std::size_t p = step.pos;
     switch (step.state) {
-      case State::kSchemeStart:
+      case State::scheme_start:
         step = scheme_start();
         break;
-      case State::kNoScheme:
+      case State::no_scheme:
         step = no_scheme();
         break;
-      case State::kSpecialRelativeOrAuthority:
+      case State::special_relative_or_authority:
         step = special_relative_or_authority(p);
         break;
-      case State::kPathOrAuthority:
+      case State::path_or_authority:
         step = path_or_authority(p);
         break;
-      case State::kRelative:
+      case State::relative:
         step = relative(p);
         break;
-      case State::kRelativeSlash:
+      case State::relative_slash:
         step = relative_slash(p);
         break;
-      case State::kSpecialAuthoritySlashes:
+      case State::special_authority_slashes:
         step = special_authority_slashes(p);
         break;
-      case State::kSpecialAuthorityIgnoreSlashes:
+      case State::special_authority_ignore_slashes:
         step = special_authority_ignore_slashes(p);
         break;
-      case State::kAuthority:
+      case State::authority:
         step = authority(p);
         break;
-      case State::kFile:
+      case State::file:
         step = file(p);
         break;
-      case State::kFileSlash:
+      case State::file_slash:
         step = file_slash(p);
         break;
-      case State::kFileHost:
+      case State::file_host:
         step = file_host(p);
         break;
-      case State::kPathStart:
+      case State::path_start:
         step = path_start(p);
         break;
-      case State::kPath:
+      case State::path:
         step = path(p);
         break;
-      case State::kOpaquePath:
+      case State::opaque_path:
         step = opaque_path(p);
         break;
-      case State::kQuery:
+      case State::query:
         step = query(p);
         break;
-      case State::kFragment:
+      case State::fragment:
         step = fragment(p);
         break;
-      case State::kDone:
+      case State::done:
         finish();
         return out_.size() <= UINT32_MAX;
-      case State::kFailure:
+      case State::failure:
         return false;
     }
   }
@@ -119,95 +119,95 @@ bool Parser::starts_with_windows_drive_letter(std::size_t pos) const {
 }
 
 Parser::Step Parser::scheme_start() {
-  if (!is_ascii_alpha(at(0))) return {State::kNoScheme, 0};
+  if (!is_ascii_alpha(at(0))) return {State::no_scheme, 0};
   std::size_t end = 1;
   while (is_ascii_alphanumeric(at(end)) || at(end) == '+' || at(end) == '-' || at(end) == '.') {
     ++end;
   }
-  if (at(end) != ':') return {State::kNoScheme, 0};
+  if (at(end) != ':') return {State::no_scheme, 0};
   for (std::size_t i = 0; i < end; ++i) {
     const char c = in_[i];
     out_.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c);
   }
   set_scheme(std::string_view(out_));
   const std::size_t p = end + 1;
-  if (kind_ == SchemeKind::kFile) return {State::kFile, p};
+  if (kind_ == SchemeKind::file) return {State::file, p};
   if (special() && base_ != nullptr && base_->scheme() == std::string_view(out_).substr(0, end)) {
-    return {State::kSpecialRelativeOrAuthority, p};
+    return {State::special_relative_or_authority, p};
   }
-  if (special()) return {State::kSpecialAuthoritySlashes, p};
-  if (at(p) == '/') return {State::kPathOrAuthority, p + 1};
+  if (special()) return {State::special_authority_slashes, p};
+  if (at(p) == '/') return {State::path_or_authority, p + 1};
   parts_.opaque_path = true;
   begin_path();
-  return {State::kOpaquePath, p};
+  return {State::opaque_path, p};
 }
 
 Parser::Step Parser::no_scheme() {
   const int c = at(0);
-  if (base_ == nullptr || (base_->has_opaque_path() && c != '#')) return {State::kFailure, 0};
+  if (base_ == nullptr || (base_->has_opaque_path() && c != '#')) return {State::failure, 0};
   if (base_->has_opaque_path()) {
     out_.assign(base_->href_, 0, base_->parts_.fragment_start);
     parts_ = base_->parts_;
     parts_.has_fragment = false;
     kind_ = scheme_kind(base_->scheme());
     start_fragment();
-    return {State::kFragment, 1};
+    return {State::fragment, 1};
   }
-  if (!base_is_file()) return {State::kRelative, 0};
-  return {State::kFile, 0};
+  if (!base_is_file()) return {State::relative, 0};
+  return {State::file, 0};
 }
 
 Parser::Step Parser::special_relative_or_authority(std::size_t p) {
-  if (at(p) == '/' && at(p + 1) == '/') return {State::kSpecialAuthorityIgnoreSlashes, p + 2};
-  return {State::kRelative, p};
+  if (at(p) == '/' && at(p + 1) == '/') return {State::special_authority_ignore_slashes, p + 2};
+  return {State::relative, p};
 }
 
 Parser::Step Parser::path_or_authority(std::size_t p) {
-  if (at(p) == '/') return {State::kAuthority, p + 1};
+  if (at(p) == '/') return {State::authority, p + 1};
   begin_path();
-  return {State::kPath, p};
+  return {State::path, p};
 }
 
 Parser::Step Parser::relative(std::size_t p) {
   copy_base_scheme();
   const int c = at(p);
-  if (c == '/' || (special() && c == '\\')) return {State::kRelativeSlash, p + 1};
+  if (c == '/' || (special() && c == '\\')) return {State::relative_slash, p + 1};
   copy_base_authority();
   copy_base_path();
   if (c == '?') {
     start_query();
-    return {State::kQuery, p + 1};
+    return {State::query, p + 1};
   }
   if (c == '#') {
     copy_base_query();
     start_fragment();
-    return {State::kFragment, p + 1};
+    return {State::fragment, p + 1};
   }
   if (c != -1) {
     shorten_path();
-    return {State::kPath, p};
+    return {State::path, p};
   }
   copy_base_query();
-  return {State::kDone, p};
+  return {State::done, p};
 }
 
 Parser::Step Parser::relative_slash(std::size_t p) {
   const int c = at(p);
-  if (special() && (c == '/' || c == '\\')) return {State::kSpecialAuthorityIgnoreSlashes, p + 1};
-  if (c == '/') return {State::kAuthority, p + 1};
+  if (special() && (c == '/' || c == '\\')) return {State::special_authority_ignore_slashes, p + 1};
+  if (c == '/') return {State::authority, p + 1};
   copy_base_authority();
   begin_path();
-  return {State::kPath, p};
+  return {State::path, p};
 }
 
 Parser::Step Parser::special_authority_slashes(std::size_t p) {
-  if (at(p) == '/' && at(p + 1) == '/') return {State::kSpecialAuthorityIgnoreSlashes, p + 2};
-  return {State::kSpecialAuthorityIgnoreSlashes, p};
+  if (at(p) == '/' && at(p + 1) == '/') return {State::special_authority_ignore_slashes, p + 2};
+  return {State::special_authority_ignore_slashes, p};
 }
 
 Parser::Step Parser::special_authority_ignore_slashes(std::size_t p) {
   while (at(p) == '/' || at(p) == '\\') ++p;
-  return {State::kAuthority, p};
+  return {State::authority, p};
 }
 
 Parser::Step Parser::file(std::size_t p) {
@@ -218,37 +218,37 @@ Parser::Step Parser::file(std::size_t p) {
   parts_.has_host = true;
   mark_no_host();
   const int c = at(p);
-  if (c == '/' || c == '\\') return {State::kFileSlash, p + 1};
+  if (c == '/' || c == '\\') return {State::file_slash, p + 1};
   if (!base_is_file()) {
     begin_path();
-    return {State::kPath, p};
+    return {State::path, p};
   }
   copy_base_authority();
   copy_base_path();
   if (c == '?') {
     start_query();
-    return {State::kQuery, p + 1};
+    return {State::query, p + 1};
   }
   if (c == '#') {
     copy_base_query();
     start_fragment();
-    return {State::kFragment, p + 1};
+    return {State::fragment, p + 1};
   }
   if (c == -1) {
     copy_base_query();
-    return {State::kDone, p};
+    return {State::done, p};
   }
   if (!starts_with_windows_drive_letter(p)) {
     shorten_path();
   } else {
     out_.resize(parts_.path_start);
   }
-  return {State::kPath, p};
+  return {State::path, p};
 }
 
 Parser::Step Parser::file_slash(std::size_t p) {
   const int c = at(p);
-  if (c == '/' || c == '\\') return {State::kFileHost, p + 1};
+  if (c == '/' || c == '\\') return {State::file_host, p + 1};
   if (base_is_file()) {
     const Components& base = base_->parts_;
     const auto host_start = static_cast<std::uint32_t>(out_.size());
@@ -265,7 +265,7 @@ Parser::Step Parser::file_slash(std::size_t p) {
   } else {
     begin_path();
   }
-  return {State::kPath, p};
+  return {State::path, p};
 }
 
 void Parser::set_scheme(std::string_view lower_case_scheme) {

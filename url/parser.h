@@ -27,25 +27,25 @@ class Parser {
 
  private:
   enum class State {
-    kSchemeStart,
-    kNoScheme,
-    kSpecialRelativeOrAuthority,
-    kPathOrAuthority,
-    kRelative,
-    kRelativeSlash,
-    kSpecialAuthoritySlashes,
-    kSpecialAuthorityIgnoreSlashes,
-    kAuthority,
-    kFile,
-    kFileSlash,
-    kFileHost,
-    kPathStart,
-    kPath,
-    kOpaquePath,
-    kQuery,
-    kFragment,
-    kDone,
-    kFailure,
+    scheme_start,
+    no_scheme,
+    special_relative_or_authority,
+    path_or_authority,
+    relative,
+    relative_slash,
+    special_authority_slashes,
+    special_authority_ignore_slashes,
+    authority,
+    file,
+    file_slash,
+    file_host,
+    path_start,
+    path,
+    opaque_path,
+    query,
+    fragment,
+    done,
+    failure,
   };
   struct Step {
     State state;
@@ -98,7 +98,7 @@ class Parser {
   const Url* base_;
   std::string out_;
   Components parts_;
-  SchemeKind kind_ = SchemeKind::kNotSpecial;
+  SchemeKind kind_ = SchemeKind::not_special;
 };
 
 }  // namespace veq::url::detail

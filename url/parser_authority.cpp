@@ -18,16 +18,16 @@ Parser::Step Parser::authority(std::size_t p) {
   const std::size_t at_sign = in_.substr(p, end - p).rfind('@');
   if (at_sign != std::string_view::npos) {
     host_begin = p + at_sign + 1;
-    if (host_begin == end) return {State::kFailure, p};
+    if (host_begin == end) return {State::failure, p};
     // Every "@" but the last belongs to the credentials; the first ":" starts the password.
     const std::string_view userinfo = in_.substr(p, at_sign);
     const std::size_t colon = userinfo.find(':');
     const std::size_t user_start = out_.size();
-    append_percent_encoded(out_, userinfo.substr(0, colon), kUserinfoSet);
+    append_percent_encoded(out_, userinfo.substr(0, colon), USERINFO_SET);
     parts_.username_end = parts_.password_end = static_cast<std::uint32_t>(out_.size());
     if (colon != std::string_view::npos && colon + 1 < userinfo.size()) {
       out_.push_back(':');
-      append_percent_encoded(out_, userinfo.substr(colon + 1), kUserinfoSet);
+      append_percent_encoded(out_, userinfo.substr(colon + 1), USERINFO_SET);
       parts_.has_password = true;
       parts_.password_end = static_cast<std::uint32_t>(out_.size());
     }
@@ -47,15 +47,15 @@ Parser::Step Parser::authority(std::size_t p) {
     }
   }
   const std::string_view host_text = in_.substr(host_begin, host_end - host_begin);
-  if (host_text.empty() && (host_end != end || special())) return {State::kFailure, p};
+  if (host_text.empty() && (host_end != end || special())) return {State::failure, p};
   parts_.host_start = static_cast<std::uint32_t>(out_.size());
-  if (!append_parsed_host(out_, host_text, !special())) return {State::kFailure, p};
+  if (!append_parsed_host(out_, host_text, !special())) return {State::failure, p};
   parts_.host_end = static_cast<std::uint32_t>(out_.size());
   if (host_end != end && !append_port(in_.substr(host_end + 1, end - host_end - 1))) {
-    return {State::kFailure, p};
+    return {State::failure, p};
   }
   parts_.authority_end = static_cast<std::uint32_t>(out_.size());
-  return {State::kPathStart, end};
+  return {State::path_start, end};
 }
 
 bool Parser::append_port(std::string_view digits) {
@@ -83,15 +83,15 @@ Parser::Step Parser::file_host(std::size_t p) {
   if (is_windows_drive_letter(buffer)) {
     // "file://C:/" names a drive, not a host: the letter starts the path.
     begin_path();
-    return {State::kPath, p};
+    return {State::path, p};
   }
   if (!buffer.empty()) {
     const std::size_t host_start = out_.size();
-    if (!append_parsed_host(out_, buffer, false)) return {State::kFailure, p};
+    if (!append_parsed_host(out_, buffer, false)) return {State::failure, p};
     if (std::string_view(out_).substr(host_start) == "localhost") out_.resize(host_start);
     parts_.host_end = parts_.authority_end = static_cast<std::uint32_t>(out_.size());
   }
-  return {State::kPathStart, end};
+  return {State::path_start, end};
 }
 
 }  // namespace veq::url::detail

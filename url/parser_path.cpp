@@ -29,17 +29,17 @@ bool is_double_dot_segment(std::string_view segment) {
 Parser::Step Parser::path_start(std::size_t p) {
   begin_path();
   const int c = at(p);
-  if (special()) return {State::kPath, (c == '/' || c == '\\') ? p + 1 : p};
+  if (special()) return {State::path, (c == '/' || c == '\\') ? p + 1 : p};
   if (c == '?') {
     start_query();
-    return {State::kQuery, p + 1};
+    return {State::query, p + 1};
   }
   if (c == '#') {
     start_fragment();
-    return {State::kFragment, p + 1};
+    return {State::fragment, p + 1};
   }
-  if (c != -1) return {State::kPath, c == '/' ? p + 1 : p};
-  return {State::kDone, p};
+  if (c != -1) return {State::path, c == '/' ? p + 1 : p};
+  return {State::done, p};
 }
 
 Parser::Step Parser::path(std::size_t p) {
@@ -53,7 +53,7 @@ Parser::Step Parser::path(std::size_t p) {
       if (c == '/' || c == '?' || c == '#' || (c == '\\' && is_special_url)) break;
       ++end;
     }
-    append_percent_encoded(out_, in_.substr(p, end - p), kPathSet);
+    append_percent_encoded(out_, in_.substr(p, end - p), PATH_SET);
     const int c = at(end);
     const bool slash = c == '/' || (c == '\\' && is_special_url);
     const std::string_view segment = std::string_view(out_).substr(segment_start + 1);
@@ -64,26 +64,26 @@ Parser::Step Parser::path(std::size_t p) {
     } else if (segment.size() <= 3 && is_single_dot_segment(segment)) {
       out_.resize(segment_start);
       if (!slash) out_.push_back('/');
-    } else if (kind_ == SchemeKind::kFile && segment_start == parts_.path_start &&
+    } else if (kind_ == SchemeKind::file && segment_start == parts_.path_start &&
                is_windows_drive_letter(segment)) {
       out_[segment_start + 2] = ':';
     }
     if (c == '?') {
       start_query();
-      return {State::kQuery, end + 1};
+      return {State::query, end + 1};
     }
     if (c == '#') {
       start_fragment();
-      return {State::kFragment, end + 1};
+      return {State::fragment, end + 1};
     }
-    if (c == -1) return {State::kDone, end};
+    if (c == -1) return {State::done, end};
     p = end + 1;
   }
 }
 
 void Parser::shorten_path() {
   const std::string_view path = std::string_view(out_).substr(parts_.path_start);
-  if (kind_ == SchemeKind::kFile && path.size() == 3 && path[2] == ':' &&
+  if (kind_ == SchemeKind::file && path.size() == 3 && path[2] == ':' &&
       is_windows_drive_letter(path.substr(1))) {
     return;
   }
@@ -95,17 +95,17 @@ Parser::Step Parser::opaque_path(std::size_t p) {
   while (true) {
     std::size_t end = p;
     while (end < in_.size() && in_[end] != '?' && in_[end] != '#' && in_[end] != ' ') ++end;
-    append_percent_encoded(out_, in_.substr(p, end - p), kC0ControlSet);
+    append_percent_encoded(out_, in_.substr(p, end - p), C0_CONTROL_SET);
     const int c = at(end);
     if (c == '?') {
       start_query();
-      return {State::kQuery, end + 1};
+      return {State::query, end + 1};
     }
     if (c == '#') {
       start_fragment();
-      return {State::kFragment, end + 1};
+      return {State::fragment, end + 1};
     }
-    if (c == -1) return {State::kDone, end};
+    if (c == -1) return {State::done, end};
     // A space right before the query or fragment is escaped, so that it is not lost as
     // trailing white space when those go.
     const int next = at(end + 1);
@@ -117,15 +117,15 @@ Parser::Step Parser::opaque_path(std::size_t p) {
 Parser::Step Parser::query(std::size_t p) {
   std::size_t end = in_.find('#', p);
   if (end == std::string_view::npos) end = in_.size();
-  append_percent_encoded(out_, in_.substr(p, end - p), special() ? kSpecialQuerySet : kQuerySet);
-  if (end == in_.size()) return {State::kDone, end};
+  append_percent_encoded(out_, in_.substr(p, end - p), special() ? SPECIAL_QUERY_SET : QUERY_SET);
+  if (end == in_.size()) return {State::done, end};
   start_fragment();
-  return {State::kFragment, end + 1};
+  return {State::fragment, end + 1};
 }
 
 Parser::Step Parser::fragment(std::size_t p) {
-  append_percent_encoded(out_, in_.substr(p), kFragmentSet);
-  return {State::kDone, in_.size()};
+  append_percent_encoded(out_, in_.substr(p), FRAGMENT_SET);
+  return {State::done, in_.size()};
 }
 
 }  // namespace veq::url::detail

@@ -8,7 +8,7 @@ namespace {
 void append_code_point_escaped(std::string& out, std::string_view input, std::size_t& i) {
   const Utf8Step step = decode_utf8_step(input, i);
   const std::string_view bytes =
-      step.valid() ? input.substr(i, step.length) : kReplacementCharacter;
+      step.valid() ? input.substr(i, step.length) : REPLACEMENT_CHARACTER;
   for (const char c : bytes) append_percent_encoded_byte(out, static_cast<unsigned char>(c));
   i += step.length;
 }
@@ -16,8 +16,8 @@ void append_code_point_escaped(std::string& out, std::string_view input, std::si
 }  // namespace
 
 void append_percent_encoded_byte(std::string& out, unsigned char byte) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  const char escaped[3] = {'%', kHex[byte >> 4], kHex[byte & 15]};
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  const char escaped[3] = {'%', HEX[byte >> 4], HEX[byte & 15]};
   out.append(escaped, 3);
 }
 
@@ -49,7 +49,7 @@ void append_form_encoded(std::string& out, std::string_view input) {
     if (byte == ' ') {
       out.push_back('+');
       ++i;
-    } else if (!kFormUrlencodedSet.contains(byte)) {
+    } else if (!FORM_URLENCODED_SET.contains(byte)) {
       out.push_back(static_cast<char>(byte));
       ++i;
     } else if (byte < 0x80) {

@@ -36,14 +36,14 @@ class EncodeSet {
   std::array<std::uint64_t, 2> bits_{};
 };
 
-inline constexpr EncodeSet kC0ControlSet = EncodeSet::c0_control();
-inline constexpr EncodeSet kFragmentSet = kC0ControlSet.with(" \"<>`");
-inline constexpr EncodeSet kQuerySet = kC0ControlSet.with(" \"#<>");
-inline constexpr EncodeSet kSpecialQuerySet = kQuerySet.with("'");
-inline constexpr EncodeSet kPathSet = kQuerySet.with("?^`{}");
-inline constexpr EncodeSet kUserinfoSet = kPathSet.with("/:;=@|").with_range('[', ']');
-inline constexpr EncodeSet kComponentSet = kUserinfoSet.with("+,").with_range('$', '&');
-inline constexpr EncodeSet kFormUrlencodedSet = kComponentSet.with("!~").with_range('\'', ')');
+inline constexpr EncodeSet C0_CONTROL_SET = EncodeSet::c0_control();
+inline constexpr EncodeSet FRAGMENT_SET = C0_CONTROL_SET.with(" \"<>`");
+inline constexpr EncodeSet QUERY_SET = C0_CONTROL_SET.with(" \"#<>");
+inline constexpr EncodeSet SPECIAL_QUERY_SET = QUERY_SET.with("'");
+inline constexpr EncodeSet PATH_SET = QUERY_SET.with("?^`{}");
+inline constexpr EncodeSet USERINFO_SET = PATH_SET.with("/:;=@|").with_range('[', ']');
+inline constexpr EncodeSet COMPONENT_SET = USERINFO_SET.with("+,").with_range('$', '&');
+inline constexpr EncodeSet FORM_URLENCODED_SET = COMPONENT_SET.with("!~").with_range('\'', ')');
 
 void append_percent_encoded_byte(std::string& out, unsigned char byte);
 

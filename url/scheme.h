@@ -5,31 +5,31 @@
 
 namespace veq::url::detail {
 
-enum class SchemeKind : std::uint8_t { kNotSpecial, kHttp, kHttps, kWs, kWss, kFtp, kFile };
+enum class SchemeKind : std::uint8_t { not_special, http, https, ws, wss, ftp, file };
 
 // Kind of a lower-case scheme.
 constexpr SchemeKind scheme_kind(std::string_view scheme) {
-  if (scheme == "https") return SchemeKind::kHttps;
-  if (scheme == "http") return SchemeKind::kHttp;
-  if (scheme == "file") return SchemeKind::kFile;
-  if (scheme == "wss") return SchemeKind::kWss;
-  if (scheme == "ws") return SchemeKind::kWs;
-  if (scheme == "ftp") return SchemeKind::kFtp;
-  return SchemeKind::kNotSpecial;
+  if (scheme == "https") return SchemeKind::https;
+  if (scheme == "http") return SchemeKind::http;
+  if (scheme == "file") return SchemeKind::file;
+  if (scheme == "wss") return SchemeKind::wss;
+  if (scheme == "ws") return SchemeKind::ws;
+  if (scheme == "ftp") return SchemeKind::ftp;
+  return SchemeKind::not_special;
 }
 
-constexpr bool is_special(SchemeKind kind) { return kind != SchemeKind::kNotSpecial; }
+constexpr bool is_special(SchemeKind kind) { return kind != SchemeKind::not_special; }
 
 // The default port of a scheme, -1 for none.
 constexpr int default_port(SchemeKind kind) {
   switch (kind) {
-    case SchemeKind::kHttp:
-    case SchemeKind::kWs:
+    case SchemeKind::http:
+    case SchemeKind::ws:
       return 80;
-    case SchemeKind::kHttps:
-    case SchemeKind::kWss:
+    case SchemeKind::https:
+    case SchemeKind::wss:
       return 443;
-    case SchemeKind::kFtp:
+    case SchemeKind::ftp:
       return 21;
     default:
       return -1;

@@ -68,7 +68,7 @@ void Url::set_hash(std::string_view value) {
   href_.push_back('#');
   parts_.has_fragment = true;
   detail::append_percent_encoded(href_, detail::remove_tab_and_newline(value, storage),
-                                 detail::kFragmentSet);
+                                 detail::FRAGMENT_SET);
 }
 
 void Url::set_search(std::string_view value) {
@@ -82,7 +82,7 @@ void Url::set_search(std::string_view value) {
     href_.push_back('?');
     parts_.has_query = true;
     detail::append_percent_encoded(href_, detail::remove_tab_and_newline(value, storage),
-                                   special ? detail::kSpecialQuerySet : detail::kQuerySet);
+                                   special ? detail::SPECIAL_QUERY_SET : detail::QUERY_SET);
   }
   parts_.fragment_start = static_cast<std::uint32_t>(href_.size());
   href_.append(fragment_part);

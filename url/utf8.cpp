@@ -66,7 +66,7 @@ void append_utf8_with_replacement(std::string& out, std::string_view bytes) {
     const Utf8Step step = decode_utf8_step(bytes, i);
     if (!step.valid()) {
       out.append(bytes.substr(run, i - run));
-      out.append(kReplacementCharacter);
+      out.append(REPLACEMENT_CHARACTER);
       run = i + step.length;
     }
     i += step.length;

@@ -16,7 +16,7 @@ struct Utf8Step {
 };
 Utf8Step decode_utf8_step(std::string_view bytes, std::size_t pos);
 
-inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+inline constexpr std::string_view REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";
 
 bool is_ascii(std::string_view bytes);
 bool is_valid_utf8(std::string_view bytes);

@@ -15,7 +15,7 @@ struct Row {
 
 // Rows of the UTS #46 IdnaMappingTable (Unicode 18.0) that differ from Unicode 15.0 and whose
 // replacement ICU 72 accepts as valid, sorted by code point.
-constexpr Row kRows[] = {
+constexpr Row ROWS[] = {
     {0x04C0, "\xD3\x8F"},                   // U+04CF
     {0x0558, "\xD5\xA7"},                   // U+0567
     {0x058B, "\xD5\xAB"},                   // U+056B
@@ -197,10 +197,10 @@ constexpr Row kRows[] = {
 }  // namespace
 
 std::optional<std::string_view> updated_uts46_mapping(char32_t code_point) {
-  if (code_point < kRows[0].code_point) return std::nullopt;
-  const auto row = std::lower_bound(std::begin(kRows), std::end(kRows), code_point,
+  if (code_point < ROWS[0].code_point) return std::nullopt;
+  const auto row = std::lower_bound(std::begin(ROWS), std::end(ROWS), code_point,
                                     [](const Row& r, char32_t cp) { return r.code_point < cp; });
-  if (row == std::end(kRows) || row->code_point != code_point) return std::nullopt;
+  if (row == std::end(ROWS) || row->code_point != code_point) return std::nullopt;
   return std::string_view(row->replacement);
 }
 

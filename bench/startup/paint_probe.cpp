@@ -38,7 +38,8 @@ bool near(unsigned a, unsigned b) { return (a > b ? a - b : b - a) <= 6; }
 long count_colour(const XImage* image, unsigned r, unsigned g, unsigned b, long enough) {
   long found = 0;
   for (int y = 0; y < image->height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(image->data + y * image->bytes_per_line);
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(image->data + y * image->bytes_per_line);
     for (int x = 0; x < image->width; ++x) {
       const std::uint32_t p = row[x];
       if (near((p >> 16) & 0xff, r) && near((p >> 8) & 0xff, g) && near(p & 0xff, b) &&
@@ -80,10 +81,10 @@ int main(int argc, char** argv) {
   const int screen = DefaultScreen(display);
   const Window root = RootWindow(display, screen);
   XShmSegmentInfo shm{};
-  XImage* image = XShmCreateImage(display, DefaultVisual(display, screen),
-                                  static_cast<unsigned>(DefaultDepth(display, screen)), ZPixmap,
-                                  nullptr, &shm, static_cast<unsigned>(DisplayWidth(display, screen)),
-                                  static_cast<unsigned>(DisplayHeight(display, screen)));
+  XImage* image = XShmCreateImage(
+      display, DefaultVisual(display, screen), static_cast<unsigned>(DefaultDepth(display, screen)),
+      ZPixmap, nullptr, &shm, static_cast<unsigned>(DisplayWidth(display, screen)),
+      static_cast<unsigned>(DisplayHeight(display, screen)));
   if (!image || image->bits_per_pixel != 32) {
     std::fprintf(stderr, "needs a 32-bit screen image\n");
     return 2;

@@ -17,20 +17,20 @@ namespace {
 std::atomic<long> allocations{0};
 
 std::string room_code(std::mt19937& rng) {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz";
+  static constexpr char LETTERS[] = "abcdefghijklmnopqrstuvwxyz";
   std::string code;
   for (const int group : {3, 4, 3}) {
     if (!code.empty()) code.push_back('-');
-    for (int i = 0; i < group; ++i) code.push_back(kLetters[rng() % 26]);
+    for (int i = 0; i < group; ++i) code.push_back(LETTERS[rng() % 26]);
   }
   return code;
 }
 
 std::string token(std::mt19937& rng, int length) {
-  static constexpr char kChars[] =
+  static constexpr char CHARS[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
   std::string out;
-  for (int i = 0; i < length; ++i) out.push_back(kChars[rng() % 64]);
+  for (int i = 0; i < length; ++i) out.push_back(CHARS[rng() % 64]);
   return out;
 }
 

@@ -119,13 +119,13 @@ void on_open(GApplication*, GFile** files, gint count, gchar*, gpointer data) {
 
 // How long the end waits for work on worker threads. What outlasts it is stuck outside the
 // program (a browser launch that never answers).
-constexpr std::chrono::seconds kWorkLimit{10};
+constexpr std::chrono::seconds WORK_LIMIT{10};
 
 // The orderly end: the work on worker threads ends first (what waits on the main thread is
 // answered meanwhile), then the output is flushed and the process exits. Only when some work is
 // stuck does it leave without the static destructors, which would run under that work.
 [[noreturn]] void end_process(int status, Runtime& runtime) {
-  const bool finished = runtime.workers().finish_all(kWorkLimit);
+  const bool finished = runtime.workers().finish_all(WORK_LIMIT);
   std::fflush(nullptr);
   if (!finished) std::_Exit(status);
   std::exit(status);

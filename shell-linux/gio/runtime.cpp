@@ -80,7 +80,7 @@ void Runtime::deliver_deep_links(std::vector<std::string> uris) {
     std::lock_guard lock(windows_mutex_);
     for (const auto& [label, record] : windows_) sinks.push_back(record.page_events);
   }
-  for (const auto& sink : sinks) sink(kDeepLinkEvent, payload);
+  for (const auto& sink : sinks) sink(DEEP_LINK_EVENT, payload);
 }
 
 void Runtime::add_deep_link_listener(shell::DeepLinkListener listener) {

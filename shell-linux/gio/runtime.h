@@ -21,7 +21,7 @@
 namespace veq::gio {
 
 // The deep-link service's event for pages: the list of links just opened through the scheme.
-inline constexpr const char* kDeepLinkEvent = "deep-link://new-url";
+inline constexpr const char* DEEP_LINK_EVENT = "deep-link://new-url";
 
 // Hands an application event (name, JSON payload) to a window's page.
 using PageEventSink = std::function<void(const std::string& event, const std::string& payload)>;

@@ -10,7 +10,7 @@ namespace veq::gio {
 
 namespace {
 
-constexpr const char* kEnding = "Dastur yopilmoqda";  // "the program is closing"
+constexpr const char* ENDING = "Dastur yopilmoqda";  // "the program is closing"
 
 gboolean mark_expired(gpointer expired) {
   *static_cast<bool*>(expired) = true;
@@ -39,7 +39,7 @@ shell::CommandSpec WorkerTasks::counted(shell::CommandSpec command) {
   command.run = [this, run = std::move(command.run)](
                     shell::AppHandle app, shell::Window& caller,
                     const std::vector<std::string>& arguments) -> shell::Status {
-    if (!begin()) return shell::Error{kEnding};
+    if (!begin()) return shell::Error{ENDING};
     shell::Status outcome = run(std::move(app), caller, arguments);
     finish();
     return outcome;

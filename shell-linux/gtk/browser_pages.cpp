@@ -10,7 +10,7 @@ namespace {
 
 // The web-process module puts this in front of a stopped request's address. The navigation
 // policy refuses the scheme, so a page cannot produce such a failure by navigating to one.
-constexpr std::string_view kStoppedPrefix = "veq-stopped-browser-page:";
+constexpr std::string_view STOPPED_PREFIX = "veq-stopped-browser-page:";
 
 const BrowserPage* browser_page_for(const BrowserPages& browser_pages, const char* address) {
   if (!address) return nullptr;
@@ -44,7 +44,7 @@ void send_browser_pages(WebKitWebContext* context, const BrowserPages& browser_p
     g_variant_builder_add(&pages, "s", browser_page.page.href().c_str());
   }
   webkit_web_context_set_web_extensions_initialization_user_data(
-      context, g_variant_new("(sas)", std::string(kStoppedPrefix).c_str(), &pages));
+      context, g_variant_new("(sas)", std::string(STOPPED_PREFIX).c_str(), &pages));
 }
 
 bool decide_browser_page(const BrowserPages& browser_pages, WebKitPolicyDecision* decision,
@@ -63,8 +63,8 @@ bool decide_browser_page(const BrowserPages& browser_pages, WebKitPolicyDecision
 
 bool take_stopped_browser_page(const BrowserPages& browser_pages, const char* failing_uri) {
   const std::string_view failing = failing_uri ? failing_uri : "";
-  if (!failing.starts_with(kStoppedPrefix)) return false;
-  const std::string address(failing.substr(kStoppedPrefix.size()));
+  if (!failing.starts_with(STOPPED_PREFIX)) return false;
+  const std::string address(failing.substr(STOPPED_PREFIX.size()));
   // An address that names no browser page is refused like any failure: nothing is opened.
   if (const BrowserPage* browser_page = browser_page_for(browser_pages, address.c_str())) {
     browser_page->hook(*url::Url::parse(address));

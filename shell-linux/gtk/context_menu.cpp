@@ -11,7 +11,7 @@ struct StockAction {
   shell::MenuAction program;
 };
 
-constexpr StockAction kStockActions[] = {
+constexpr StockAction STOCK_ACTIONS[] = {
     {WEBKIT_CONTEXT_MENU_ACTION_CUT, shell::MenuAction::cut},
     {WEBKIT_CONTEXT_MENU_ACTION_COPY, shell::MenuAction::copy},
     {WEBKIT_CONTEXT_MENU_ACTION_PASTE, shell::MenuAction::paste},
@@ -22,14 +22,14 @@ constexpr StockAction kStockActions[] = {
 };
 
 const StockAction* find_engine(WebKitContextMenuAction action) {
-  for (const auto& stock : kStockActions) {
+  for (const auto& stock : STOCK_ACTIONS) {
     if (stock.engine == action) return &stock;
   }
   return nullptr;
 }
 
 const StockAction* find_program(shell::MenuAction action) {
-  for (const auto& stock : kStockActions) {
+  for (const auto& stock : STOCK_ACTIONS) {
     if (stock.program == action) return &stock;
   }
   return nullptr;

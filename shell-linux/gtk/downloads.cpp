@@ -11,9 +11,9 @@ namespace veq::gtk {
 
 namespace {
 
-constexpr const char* kRuleKey = "veq-download-rule";
+constexpr const char* RULE_KEY = "veq-download-rule";
 // Proposed when the engine suggests nothing that names a file.
-constexpr const char* kFallbackName = "fayl";
+constexpr const char* FALLBACK_NAME = "fayl";
 
 struct DownloadRule {
   std::shared_ptr<WebWindow> window;
@@ -34,7 +34,7 @@ std::string proposed_name(const char* suggested) {
   for (char& c : name) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '_';
   }
-  if (name == "." || name == ".." || name == G_DIR_SEPARATOR_S) return kFallbackName;
+  if (name == "." || name == ".." || name == G_DIR_SEPARATOR_S) return FALLBACK_NAME;
   return name;
 }
 
@@ -81,7 +81,7 @@ void delete_window_ref(gpointer data, GClosure*) {
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
   WebKitWebView* view = webkit_download_get_web_view(download);
   const auto* rule =
-      view ? static_cast<const DownloadRule*>(g_object_get_data(G_OBJECT(view), kRuleKey))
+      view ? static_cast<const DownloadRule*>(g_object_get_data(G_OBJECT(view), RULE_KEY))
            : nullptr;
   shell::PageRequest request;
   if (rule) request.page = rule->window->committed_url();
@@ -108,7 +108,7 @@ bool download_unshowable_response(WebKitResponsePolicyDecision* decision) {
 
 void set_download_rule(WebKitWebView* view, std::shared_ptr<WebWindow> window,
                        shell::DownloadHook hook) {
-  g_object_set_data_full(G_OBJECT(view), kRuleKey,
+  g_object_set_data_full(G_OBJECT(view), RULE_KEY,
                          new DownloadRule{std::move(window), std::move(hook)},
                          [](gpointer rule) { delete static_cast<DownloadRule*>(rule); });
 }

@@ -5,7 +5,7 @@
 namespace veq::gtk {
 
 std::optional<shell::EngineFeatures> reported_engine_features(WebKitUserMessage* message) {
-  if (g_strcmp0(webkit_user_message_get_name(message), web_process::kEngineFeaturesMessage) != 0) {
+  if (g_strcmp0(webkit_user_message_get_name(message), web_process::ENGINE_FEATURES_MESSAGE) != 0) {
     return std::nullopt;
   }
   GVariant* parameters = webkit_user_message_get_parameters(message);

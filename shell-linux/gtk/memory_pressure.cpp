@@ -10,13 +10,13 @@ namespace {
 // memory still reaches the web processes within seconds, through the engine's system-wide
 // monitor in this process; only a page growing past the engine's own thresholds (from a third
 // of 3 GB by default) on a machine with memory to spare is noticed up to a minute later.
-constexpr double kPollSeconds = 60.0;
+constexpr double POLL_SECONDS = 60.0;
 
 }  // namespace
 
 MemoryPressureSettingsPtr web_process_memory_pressure() {
   MemoryPressureSettingsPtr settings(webkit_memory_pressure_settings_new());
-  webkit_memory_pressure_settings_set_poll_interval(settings.get(), kPollSeconds);
+  webkit_memory_pressure_settings_set_poll_interval(settings.get(), POLL_SECONDS);
   return settings;
 }
 

@@ -7,9 +7,9 @@
 namespace veq::gtk {
 namespace {
 
-constexpr const char* kCloseName = "Yopish";
+constexpr const char* CLOSE_NAME = "Yopish";
 // Screen readers announce the bar by its name; GTK's own would be "Warning".
-constexpr const char* kBarName = "Ogohlantirish";
+constexpr const char* BAR_NAME = "Ogohlantirish";
 
 // The bar's own close button shows only an icon; screen readers would announce a button with
 // no name. It sits beside the action area; nothing else there is a button. No tooltip: GTK
@@ -20,7 +20,7 @@ void name_close_button(GtkInfoBar* bar) {
   glib::GListPtr children(gtk_container_get_children(GTK_CONTAINER(row)));
   for (GList* child = children.get(); child; child = child->next) {
     if (!GTK_IS_BUTTON(child->data)) continue;
-    atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(child->data)), kCloseName);
+    atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(child->data)), CLOSE_NAME);
   }
 }
 
@@ -32,7 +32,7 @@ NoticeBar::NoticeBar()
       action_(GTK_BUTTON(gtk_info_bar_add_button(bar_, "", GTK_RESPONSE_ACCEPT))) {
   gtk_info_bar_set_message_type(bar_, GTK_MESSAGE_WARNING);
   gtk_info_bar_set_show_close_button(bar_, TRUE);
-  atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(bar_)), kBarName);
+  atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(bar_)), BAR_NAME);
   name_close_button(bar_);
   // The text wraps, so that text and button fit the narrowest window.
   gtk_label_set_line_wrap(text_, TRUE);

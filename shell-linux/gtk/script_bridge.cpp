@@ -21,7 +21,7 @@ using MessagePtr = glib::GObjectPtr<WebKitUserMessage>;
 void reply(WebKitUserMessage* message, bool ok, const std::string& payload) {
   webkit_user_message_send_reply(
       message, webkit_user_message_new(
-                   web_process::kBridgeInvokeMessage,
+                   web_process::BRIDGE_INVOKE_MESSAGE,
                    g_variant_new("(b@ay)", ok,
                                  g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, payload.data(),
                                                            payload.size(), 1))));
@@ -117,7 +117,7 @@ void run_command(const std::shared_ptr<gio::Runtime>& runtime,
 
 bool handle_bridge_message(const std::shared_ptr<gio::Runtime>& runtime,
                            const std::shared_ptr<WebWindow>& window, WebKitUserMessage* message) {
-  if (g_strcmp0(webkit_user_message_get_name(message), web_process::kBridgeInvokeMessage) != 0)
+  if (g_strcmp0(webkit_user_message_get_name(message), web_process::BRIDGE_INVOKE_MESSAGE) != 0)
     return false;
   GVariant* parameters = webkit_user_message_get_parameters(message);
   if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(stays)"))) {

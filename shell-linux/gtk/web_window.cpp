@@ -87,7 +87,7 @@ shell::Status WebWindow::warm_connection(const url::Url& origin) {
     if (!view_) return shell::Error{"window " + label_ + " is closed"};
     webkit_web_view_send_message_to_page(
         view_,
-        webkit_user_message_new(web_process::kWarmConnectionMessage,
+        webkit_user_message_new(web_process::WARM_CONNECTION_MESSAGE,
                                 g_variant_new_string(origin.href().c_str())),
         nullptr, nullptr, nullptr);
     return {};
@@ -117,7 +117,7 @@ void WebWindow::emit_to_page(const std::string& event, const std::string& payloa
     webkit_web_view_send_message_to_page(
         view_,
         webkit_user_message_new(
-            web_process::kBridgeEventMessage,
+            web_process::BRIDGE_EVENT_MESSAGE,
             g_variant_new("(tss)", it->second, event.c_str(), payload_json.c_str())),
         nullptr, nullptr, nullptr);
   }

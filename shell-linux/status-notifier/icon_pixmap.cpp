@@ -38,7 +38,7 @@ GVariant* icon_pixmaps(const shell::AppIcon& icon) {
   GVariantBuilder pixmaps;
   g_variant_builder_init(&pixmaps, G_VARIANT_TYPE("a(iiay)"));
   for (const auto& image : icon.images) {
-    if (image.width > kMaxPixmapSide || image.height > kMaxPixmapSide) continue;
+    if (image.width > MAX_PIXMAP_SIDE || image.height > MAX_PIXMAP_SIDE) continue;
     auto argb = argb32_pixels(image);
     if (!argb) continue;
     GVariant* pixels =

@@ -19,10 +19,10 @@ shell::Status check_pixmap_image(const shell::RgbaImage& image);
 
 // The largest side of a pixmap that goes to a status bar. Panels draw their icons at 16 to
 // 48 pixels; a host that wants more looks the icon up by its name.
-inline constexpr std::uint32_t kMaxPixmapSide = 64;
+inline constexpr std::uint32_t MAX_PIXMAP_SIDE = 64;
 
 // The item's IconPixmap value (a(iiay), floating) for an icon whose images passed the check:
-// each image of at most kMaxPixmapSide a side, in the icon's order; larger ones are left out.
+// each image of at most MAX_PIXMAP_SIDE a side, in the icon's order; larger ones are left out.
 GVariant* icon_pixmaps(const shell::AppIcon& icon);
 
 }  // namespace veq::status_notifier

@@ -10,8 +10,8 @@
 
 namespace veq::status_notifier {
 
-inline constexpr char kItemInterface[] = "org.kde.StatusNotifierItem";
-inline constexpr char kItemObjectPath[] = "/StatusNotifierItem";
+inline constexpr char ITEM_INTERFACE[] = "org.kde.StatusNotifierItem";
+inline constexpr char ITEM_OBJECT_PATH[] = "/StatusNotifierItem";
 
 // The D-Bus description of the item's object: its methods and properties.
 const char* item_introspection_xml();

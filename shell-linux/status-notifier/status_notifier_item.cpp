@@ -15,14 +15,14 @@ namespace veq::status_notifier {
 
 namespace {
 
-constexpr char kWatcherName[] = "org.kde.StatusNotifierWatcher";
-constexpr char kWatcherPath[] = "/StatusNotifierWatcher";
-constexpr char kMenuObjectPath[] = "/MenuBar";
-constexpr guint32 kNameDoNotQueue = 4;
-constexpr guint32 kNamePrimaryOwner = 1;
+constexpr char WATCHER_NAME[] = "org.kde.StatusNotifierWatcher";
+constexpr char WATCHER_PATH[] = "/StatusNotifierWatcher";
+constexpr char MENU_OBJECT_PATH[] = "/MenuBar";
+constexpr guint32 NAME_DO_NOT_QUEUE = 4;
+constexpr guint32 NAME_PRIMARY_OWNER = 1;
 // How often, and how many times, to look whether the menu is on the bus before registering.
-constexpr guint kMenuWaitMs = 10;
-constexpr int kMenuWaitTries = 200;
+constexpr guint MENU_WAIT_MS = 10;
+constexpr int MENU_WAIT_TRIES = 200;
 
 // The name the item's panel entry hangs on; the counter keeps items of one process apart.
 std::string next_bus_name() {
@@ -143,13 +143,13 @@ struct StatusNotifierItem::Exports {
   // menu fails to come.
   void register_with_watcher() {
     if (menu_wait != 0) return;
-    if (!menu->is_exported(bus.get()) && menu_wait_tries++ < kMenuWaitTries) {
-      menu_wait = g_timeout_add(kMenuWaitMs, &Exports::on_menu_wait_over, this);
+    if (!menu->is_exported(bus.get()) && menu_wait_tries++ < MENU_WAIT_TRIES) {
+      menu_wait = g_timeout_add(MENU_WAIT_MS, &Exports::on_menu_wait_over, this);
       return;
     }
     // The answer is not awaited: a watcher that will not take the item leaves it without a panel
     // entry, and nothing here could mend that.
-    g_dbus_connection_call(bus.get(), watcher.c_str(), kWatcherPath, kWatcherName,
+    g_dbus_connection_call(bus.get(), watcher.c_str(), WATCHER_PATH, WATCHER_NAME,
                            "RegisterStatusNotifierItem", g_variant_new("(s)", bus_name.c_str()),
                            nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
   }
@@ -174,9 +174,9 @@ StatusNotifierItem::~StatusNotifierItem() = default;
 shell::Expected<std::unique_ptr<StatusNotifierItem>> StatusNotifierItem::create(
     const shell::TraySpec& spec, const std::optional<std::string>& icon_theme_path,
     EventHandler on_event, MenuHandler on_menu) {
-  auto properties = item_properties(spec, kMenuObjectPath, icon_theme_path);
+  auto properties = item_properties(spec, MENU_OBJECT_PATH, icon_theme_path);
   if (!properties) return properties.error();
-  auto menu = DbusMenu::create(spec.menu, kMenuObjectPath, std::move(on_menu));
+  auto menu = DbusMenu::create(spec.menu, MENU_OBJECT_PATH, std::move(on_menu));
   if (!menu) return menu.error();
   glib::ErrorSlot error;
   const glib::GDBusNodeInfoPtr node(
@@ -193,7 +193,7 @@ shell::Expected<std::unique_ptr<StatusNotifierItem>> StatusNotifierItem::create(
   GDBusConnection* bus = exports->bus.get();
 
   auto has_watcher =
-      call_bus_driver(bus, "NameHasOwner", g_variant_new("(s)", kWatcherName), "(b)");
+      call_bus_driver(bus, "NameHasOwner", g_variant_new("(s)", WATCHER_NAME), "(b)");
   if (!has_watcher) return has_watcher.error();
   gboolean watcher_present = FALSE;
   g_variant_get(has_watcher->get(), "(b)", &watcher_present);
@@ -202,25 +202,26 @@ shell::Expected<std::unique_ptr<StatusNotifierItem>> StatusNotifierItem::create(
   static const GDBusInterfaceVTable vtable{
       &Exports::on_method_call, &Exports::on_get_property, nullptr, {}};
   exports->object_id = g_dbus_connection_register_object(
-      bus, kItemObjectPath, g_dbus_node_info_lookup_interface(node.get(), kItemInterface), &vtable,
+      bus, ITEM_OBJECT_PATH, g_dbus_node_info_lookup_interface(node.get(), ITEM_INTERFACE), &vtable,
       exports.get(), nullptr, error.out());
   if (exports->object_id == 0) {
-    return shell::Error{std::string("cannot export ") + kItemObjectPath + ": " + error.message()};
+    return shell::Error{std::string("cannot export ") + ITEM_OBJECT_PATH + ": " + error.message()};
   }
 
   exports->bus_name = next_bus_name();
-  auto request = call_bus_driver(
-      bus, "RequestName", g_variant_new("(su)", exports->bus_name.c_str(), kNameDoNotQueue), "(u)");
+  auto request =
+      call_bus_driver(bus, "RequestName",
+                      g_variant_new("(su)", exports->bus_name.c_str(), NAME_DO_NOT_QUEUE), "(u)");
   if (!request) return request.error();
   guint32 outcome = 0;
   g_variant_get(request->get(), "(u)", &outcome);
-  if (outcome != kNamePrimaryOwner) {
+  if (outcome != NAME_PRIMARY_OWNER) {
     return shell::Error{"the session bus refused the name " + exports->bus_name};
   }
   exports->owns_name = true;
 
   exports->watch_id = g_bus_watch_name_on_connection(
-      bus, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE, &Exports::on_watcher_appeared, nullptr,
+      bus, WATCHER_NAME, G_BUS_NAME_WATCHER_FLAGS_NONE, &Exports::on_watcher_appeared, nullptr,
       exports.get(), nullptr);
   exports->closed_handler =
       g_signal_connect(bus, "closed", G_CALLBACK(&Exports::on_closed), exports.get());

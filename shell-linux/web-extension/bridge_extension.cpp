@@ -21,7 +21,7 @@ namespace {
 // Installed before any script of the page runs, so the page cannot have replaced the builtins
 // it uses. The object is frozen and cannot be redefined. Returns the document's event
 // dispatcher: the application sends events only to documents it let subscribe.
-constexpr const char* kInstaller = R"JS((function (send) {
+constexpr const char* INSTALLER = R"JS((function (send) {
   'use strict';
   const PromiseCtor = Promise;
   const stringify = JSON.stringify;
@@ -152,7 +152,7 @@ void send(JSCValue* command, const char* arguments, JSCValue* resolve, JSCValue*
   // The name goes as the page wrote it, NULs included, so it is decided on whole.
   glib::GBytesPtr name(jsc_value_to_string_as_bytes(command));
   WebKitUserMessage* message = webkit_user_message_new(
-      kBridgeInvokeMessage,
+      BRIDGE_INVOKE_MESSAGE,
       g_variant_new("(st@ays)", document->address.c_str(), document->token,
                     g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, name.get(), TRUE),
                     arguments ? arguments : "null"));
@@ -183,7 +183,7 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   glib::GObjectPtr<JSCValue> sender(jsc_value_new_function(
       context.get(), nullptr, G_CALLBACK(send), document, free_document_bridge, G_TYPE_NONE, 4,
       JSC_TYPE_VALUE, G_TYPE_STRING, JSC_TYPE_VALUE, JSC_TYPE_VALUE));
-  glib::GObjectPtr<JSCValue> installer(jsc_context_evaluate(context.get(), kInstaller, -1));
+  glib::GObjectPtr<JSCValue> installer(jsc_context_evaluate(context.get(), INSTALLER, -1));
   glib::GObjectPtr<JSCValue> dispatcher(
       jsc_value_function_call(installer.get(), JSC_TYPE_VALUE, sender.get(), G_TYPE_NONE));
   // The page's previous document is gone or cached; either way it hears no more events.
@@ -198,7 +198,7 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
 // subscribed, named by its token, and to no later one.
 gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
   if (warm_connection(page, message)) return TRUE;
-  if (g_strcmp0(webkit_user_message_get_name(message), kBridgeEventMessage) != 0) return FALSE;
+  if (g_strcmp0(webkit_user_message_get_name(message), BRIDGE_EVENT_MESSAGE) != 0) return FALSE;
   GVariant* parameters = webkit_user_message_get_parameters(message);
   if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(tss)"))) return TRUE;
   guint64 token = 0;

@@ -12,7 +12,7 @@ void report_engine_features(WebKitWebPage* page, JSCContext* context) {
   glib::GObjectPtr<JSCValue> peer_connection(jsc_context_get_value(context, "RTCPeerConnection"));
   const bool webrtc = peer_connection && jsc_value_is_function(peer_connection.get());
   webkit_web_page_send_message_to_view(
-      page, webkit_user_message_new(kEngineFeaturesMessage, g_variant_new("(b)", webrtc)), nullptr,
+      page, webkit_user_message_new(ENGINE_FEATURES_MESSAGE, g_variant_new("(b)", webrtc)), nullptr,
       nullptr, nullptr);
 }
 

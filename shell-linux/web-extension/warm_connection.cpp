@@ -9,7 +9,7 @@ namespace {
 
 // Run in a world of the module's own, so nothing the page defined takes part. The hint acts as
 // it is inserted and is taken out again at once: each warm-up leaves the document as it was.
-constexpr const char* kPreconnect = R"JS((function (origin) {
+constexpr const char* PRECONNECT = R"JS((function (origin) {
   'use strict';
   const link = document.createElement('link');
   link.rel = 'preconnect';
@@ -26,7 +26,7 @@ WebKitScriptWorld* module_world() {
 }  // namespace
 
 bool warm_connection(WebKitWebPage* page, WebKitUserMessage* message) {
-  if (g_strcmp0(webkit_user_message_get_name(message), kWarmConnectionMessage) != 0) {
+  if (g_strcmp0(webkit_user_message_get_name(message), WARM_CONNECTION_MESSAGE) != 0) {
     return false;
   }
   GVariant* parameters = webkit_user_message_get_parameters(message);
@@ -39,7 +39,7 @@ bool warm_connection(WebKitWebPage* page, WebKitUserMessage* message) {
   if (!frame) return true;
   glib::GObjectPtr<JSCContext> context(
       webkit_frame_get_js_context_for_script_world(frame, module_world()));
-  glib::GObjectPtr<JSCValue> preconnect(jsc_context_evaluate(context.get(), kPreconnect, -1));
+  glib::GObjectPtr<JSCValue> preconnect(jsc_context_evaluate(context.get(), PRECONNECT, -1));
   if (preconnect && jsc_value_is_function(preconnect.get())) {
     glib::GObjectPtr<JSCValue>(jsc_value_function_call(
         preconnect.get(), G_TYPE_STRING, g_variant_get_string(parameters, nullptr), G_TYPE_NONE));

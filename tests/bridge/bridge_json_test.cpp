@@ -5,16 +5,16 @@
 namespace veq::gio {
 namespace {
 
-const std::vector<std::string> kNames = {"action", "value"};
+const std::vector<std::string> NAMES = {"action", "value"};
 
 TEST(BridgeArguments, TakesTheNamedTextMembersInOrder) {
   auto decoded =
-      decode_text_arguments("open_meet", R"({"value":"123 456","action":"join","x":1})", kNames);
+      decode_text_arguments("open_meet", R"({"value":"123 456","action":"join","x":1})", NAMES);
   ASSERT_TRUE(decoded) << decoded.error().message;
   EXPECT_EQ(*decoded, (std::vector<std::string>{"join", "123 456"}));
 
   auto unicode =
-      decode_text_arguments("open_meet", R"({"action":"join","value":"o\u2018z"})", kNames);
+      decode_text_arguments("open_meet", R"({"action":"join","value":"o\u2018z"})", NAMES);
   ASSERT_TRUE(unicode);
   EXPECT_EQ((*unicode)[1], "o\xE2\x80\x98z");
 }
@@ -34,7 +34,7 @@ TEST(BridgeArguments, RefusesWhatIsNotAnObjectOfTexts) {
       R"({"action":"join","value":"\ud800"})",  // a lone surrogate decodes to no UTF-8
   };
   for (const char* json : refused) {
-    auto decoded = decode_text_arguments("open_meet", json, kNames);
+    auto decoded = decode_text_arguments("open_meet", json, NAMES);
     ASSERT_FALSE(decoded) << json;
     EXPECT_NE(decoded.error().message.find("open_meet"), std::string::npos) << json;
   }

@@ -69,8 +69,8 @@ const MapAssets& set_without_launcher() {
 }
 
 void check(std::string_view address, const MapAssets& set, bool has_launcher) {
-  static const std::optional<std::string> kPolicy = "default-src 'self'; script-src 'self'";
-  for (const auto& policy : {kPolicy, std::optional<std::string>()}) {
+  static const std::optional<std::string> POLICY = "default-src 'self'; script-src 'self'";
+  for (const auto& policy : {POLICY, std::optional<std::string>()}) {
     const auto response = veq::shell::answer_asset_request(address, set, policy);
     if (!response) {
       if (has_launcher) fail("no answer although the launcher page is in the set", address, "");

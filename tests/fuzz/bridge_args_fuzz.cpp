@@ -29,10 +29,10 @@ using veq::gio::json_string_array;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  static const std::vector<std::string> kAll = {"action", "value", "", "\xC3\xA9"};
+  static const std::vector<std::string> ALL = {"action", "value", "", "\xC3\xA9"};
   std::vector<std::string> names;
-  for (std::size_t i = 0; i < kAll.size(); ++i) {
-    if (data[0] & (1u << i)) names.push_back(kAll[i]);
+  for (std::size_t i = 0; i < ALL.size(); ++i) {
+    if (data[0] & (1u << i)) names.push_back(ALL[i]);
   }
   const std::string_view json(reinterpret_cast<const char*>(data + 1), size - 1);
 

@@ -37,7 +37,7 @@ std::string origin() { return std::string(veq::navigation::MEET_ORIGIN); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  static const std::array<std::string, 7> kCurrent = {
+  static const std::array<std::string, 7> CURRENT = {
       "veqapp://localhost/",
       origin() + "/dashboard",
       origin() + "/desktop/connect",
@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
   std::string_view link_text = rest;
   std::optional<std::string> current_text;
-  if (choice < kCurrent.size()) {
-    current_text = kCurrent[choice];
+  if (choice < CURRENT.size()) {
+    current_text = CURRENT[choice];
   } else if (const auto newline = rest.find('\n'); newline != std::string_view::npos) {
     link_text = rest.substr(0, newline);
     current_text = std::string(rest.substr(newline + 1));

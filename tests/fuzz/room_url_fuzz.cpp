@@ -37,13 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The one shape: MEET_ORIGIN/meeting/<code>?client=desktop&join=1, with a code of 3 to 128
   // letters, digits, "-" and "_" that starts with a letter or digit.
   const std::string prefix = std::string(MEET_ORIGIN) + "/meeting/";
-  constexpr std::string_view kQuery = "?client=desktop&join=1";
-  if (!href.starts_with(prefix) || !href.ends_with(kQuery) ||
-      href.size() < prefix.size() + kQuery.size()) {
+  constexpr std::string_view QUERY = "?client=desktop&join=1";
+  if (!href.starts_with(prefix) || !href.ends_with(QUERY) ||
+      href.size() < prefix.size() + QUERY.size()) {
     fail("room address of another shape", input, href);
   }
   const std::string_view code =
-      std::string_view(href).substr(prefix.size(), href.size() - prefix.size() - kQuery.size());
+      std::string_view(href).substr(prefix.size(), href.size() - prefix.size() - QUERY.size());
   if (code.size() < 3 || code.size() > 128 || code.front() == '-' || code.front() == '_') {
     fail("code of the wrong length or start", input, code);
   }

@@ -12,13 +12,13 @@
 namespace veq::shell {
 namespace {
 
-using testing::kOrigin;
+using testing::ORIGIN;
 using testing::parse_url;
 
 constexpr auto A = BridgeDecision::allowed;
 constexpr auto R = BridgeDecision::refused;
 
-const std::vector<std::string> kCommands = {
+const std::vector<std::string> COMMANDS = {
     "open_meet",
     "deep-link:get_current",
     "event:listen",
@@ -34,7 +34,7 @@ const std::vector<std::string> kCommands = {
 struct CallerCase {
   std::string page;
   std::string window;
-  std::vector<BridgeDecision> decisions;  // one per entry of kCommands
+  std::vector<BridgeDecision> decisions;  // one per entry of COMMANDS
 };
 
 TEST(DecideBridgeCall, GrantsTheLauncherInMainItsCommandsAndTwoShellOperations) {
@@ -42,16 +42,16 @@ TEST(DecideBridgeCall, GrantsTheLauncherInMainItsCommandsAndTwoShellOperations) 
   const std::vector<CallerCase> cases = {
       {"veqapp://localhost/", "main", {A, A, A, R, R, R, R, R, A, R}},
       {"veqapp://localhost/index.html", "other", {A, R, R, R, R, R, R, R, A, R}},
-      {kOrigin + "/meeting/abc-defg-hij", "main", {R, R, R, R, R, R, R, R, R, R}},
-      {kOrigin + "/", "other", {R, R, R, R, R, R, R, R, R, R}},
+      {ORIGIN + "/meeting/abc-defg-hij", "main", {R, R, R, R, R, R, R, R, R, R}},
+      {ORIGIN + "/", "other", {R, R, R, R, R, R, R, R, R, R}},
       {"http://localhost/", "main", {R, R, R, R, R, R, R, R, R, R}},
       {"https://localhost:1430/index.html", "main", {R, R, R, R, R, R, R, R, R, R}},
       {"veqapp://LOCALHOST/", "main", {R, R, R, R, R, R, R, R, R, R}},
   };
   for (const auto& [page, window, decisions] : cases) {
-    for (std::size_t i = 0; i < kCommands.size(); ++i) {
-      SCOPED_TRACE(page + " in " + window + ": " + kCommands[i]);
-      EXPECT_EQ(decide_bridge_call(table, kCommands[i], window, window, parse_url(page)),
+    for (std::size_t i = 0; i < COMMANDS.size(); ++i) {
+      SCOPED_TRACE(page + " in " + window + ": " + COMMANDS[i]);
+      EXPECT_EQ(decide_bridge_call(table, COMMANDS[i], window, window, parse_url(page)),
                 decisions[i]);
     }
   }
@@ -94,13 +94,13 @@ TEST(DecideBridgeCall, MatchesLabelPatternsAsGlobs) {
 TEST(DecideBridgeCall, LetsRemoteRowsReachOnlyPagesTheirPatternsName) {
   const PermissionRow remote{.operation = "event:listen",
                              .context = ExecutionContext::remote_pages,
-                             .remote_urls = {kOrigin + "/meeting/*"},
+                             .remote_urls = {ORIGIN + "/meeting/*"},
                              .windows = {"main"},
                              .webviews = {}};
   const auto table = table_with(remote);
   const std::vector<std::pair<std::string, BridgeDecision>> cases = {
-      {kOrigin + "/meeting/abc-defg-hij", A},
-      {kOrigin + "/dashboard", R},
+      {ORIGIN + "/meeting/abc-defg-hij", A},
+      {ORIGIN + "/dashboard", R},
       {"https://meet.example.com/meeting/abc", R},
       {"veqapp://localhost/meeting/abc", R},
   };
@@ -111,7 +111,7 @@ TEST(DecideBridgeCall, LetsRemoteRowsReachOnlyPagesTheirPatternsName) {
   auto without_patterns = remote;
   without_patterns.remote_urls.clear();
   EXPECT_EQ(decide_bridge_call(table_with(without_patterns), "event:listen", "main", "main",
-                               parse_url(kOrigin + "/meeting/abc-defg-hij")),
+                               parse_url(ORIGIN + "/meeting/abc-defg-hij")),
             R);
 }
 
@@ -156,7 +156,7 @@ TEST(ResolvePermissions, GivesTheLocalHomeCapabilityTwoLocalRowsForMain) {
 TEST(ResolvePermissions, SplitsLocalAndRemoteGrantsAndSkipsOtherSystems) {
   Capability remote_only = config::local_home_capability();
   remote_only.local = false;
-  remote_only.remote_urls = {kOrigin + "/*"};
+  remote_only.remote_urls = {ORIGIN + "/*"};
   const auto remote_table = config::resolve_permissions({remote_only});
   ASSERT_EQ(remote_table.allowed.size(), 2u);
   for (const auto& row : remote_table.allowed) {

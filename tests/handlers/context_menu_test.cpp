@@ -13,12 +13,12 @@ namespace veq::app {
 namespace {
 
 using shell::MenuAction;
-using testing::kLauncher;
-using testing::kOrigin;
+using testing::LAUNCHER;
+using testing::ORIGIN;
 using testing::parse_url;
 using testing::room;
 
-const std::vector<MenuAction> kEverything = {
+const std::vector<MenuAction> EVERYTHING = {
     MenuAction::back, MenuAction::forward, MenuAction::reload,    MenuAction::cut,
     MenuAction::copy, MenuAction::paste,   MenuAction::select_all};
 
@@ -37,30 +37,30 @@ TEST(ContextMenu, EditingOnTheLauncherHistoryTooOnTheServiceNothingElsewhere) {
       "Orqaga",      "Oldinga", "Qayta yuklash",      "Kesib olish",
       "Nusxa olish", "Joylash", "Hammasini belgilash"};
   const std::vector<std::pair<std::optional<std::string>, std::vector<std::string>>> cases = {
-      {kLauncher, editing},
-      {kLauncher + "index.html", editing},
+      {LAUNCHER, editing},
+      {LAUNCHER + "index.html", editing},
       {room("abc-defg-hij"), all},
-      {kOrigin + "/dashboard", all},
-      {kOrigin + ":8443/dashboard", {}},
-      {"http://" + testing::kHost + "/dashboard", {}},
+      {ORIGIN + "/dashboard", all},
+      {ORIGIN + ":8443/dashboard", {}},
+      {"http://" + testing::HOST + "/dashboard", {}},
       {"https://foreign.example/", {}},
       {std::nullopt, {}},
   };
   for (const auto& [page, expected] : cases) {
     SCOPED_TRACE(page.value_or("(none)"));
-    EXPECT_EQ(labels(page ? std::optional(parse_url(*page)) : std::nullopt, kEverything), expected);
+    EXPECT_EQ(labels(page ? std::optional(parse_url(*page)) : std::nullopt, EVERYTHING), expected);
   }
 }
 
 TEST(ContextMenu, OnlyWhatTheEngineOffersInItsOrderEachWithItsAction) {
   const std::vector<MenuAction> offered = {MenuAction::paste, MenuAction::reload, MenuAction::copy};
-  const auto items = context_menu_items(parse_url(kOrigin + "/dashboard"), offered);
+  const auto items = context_menu_items(parse_url(ORIGIN + "/dashboard"), offered);
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(items[0].action, MenuAction::paste);
   EXPECT_EQ(items[1].action, MenuAction::reload);
   EXPECT_EQ(items[1].label, "Qayta yuklash");
   EXPECT_EQ(items[2].action, MenuAction::copy);
-  EXPECT_TRUE(context_menu_items(parse_url(kLauncher), {MenuAction::back}).empty());
+  EXPECT_TRUE(context_menu_items(parse_url(LAUNCHER), {MenuAction::back}).empty());
 }
 
 // The setup gives the window this menu.
@@ -68,7 +68,7 @@ class ContextMenuOnTheWindow : public testing::MainWindowTest {};
 
 TEST_F(ContextMenuOnTheWindow, IsTheSetupsHook) {
   ASSERT_TRUE(recipe().context_menu_hook);
-  EXPECT_EQ(recipe().context_menu_hook(parse_url(kLauncher), kEverything).size(), 4u);
+  EXPECT_EQ(recipe().context_menu_hook(parse_url(LAUNCHER), EVERYTHING).size(), 4u);
 }
 
 }  // namespace

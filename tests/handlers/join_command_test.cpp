@@ -15,21 +15,21 @@ namespace {
 
 using testing::FakeRuntime;
 using testing::FakeWindow;
-using testing::kHost;
-using testing::kLauncher;
-using testing::kOrigin;
+using testing::HOST;
+using testing::LAUNCHER;
+using testing::ORIGIN;
 using testing::parse_url;
 using testing::room;
 
-const std::string kNotPermitted = "Ruxsat berilmagan";
-const std::string kBadCodeOrLink = "Uchrashuv kodi yoki Meet havolasini tekshiring.";
-const std::string kBadCode = "Uchrashuv kodini tekshiring.";
-const std::string kUnknownAction = "Noma\xE2\x80\x99lum amal";
+const std::string NOT_PERMITTED = "Ruxsat berilmagan";
+const std::string BAD_CODE_OR_LINK = "Uchrashuv kodi yoki Meet havolasini tekshiring.";
+const std::string BAD_CODE = "Uchrashuv kodini tekshiring.";
+const std::string UNKNOWN_ACTION = "Noma\xE2\x80\x99lum amal";
 
 class OpenMeet : public ::testing::Test {
  protected:
   std::shared_ptr<FakeRuntime> runtime = std::make_shared<FakeRuntime>();
-  std::shared_ptr<FakeWindow> main = runtime->add_window("main", parse_url(kLauncher));
+  std::shared_ptr<FakeWindow> main = runtime->add_window("main", parse_url(LAUNCHER));
 
   std::optional<std::string> failure_of(shell::Window& caller, std::string_view action,
                                         std::string_view value) {
@@ -60,28 +60,28 @@ struct ActionCase {
 };
 
 TEST_F(OpenMeet, AnswersEachActionFromTheLauncher) {
-  const std::string link = kOrigin + "/meeting/abc-defg-hij";
+  const std::string link = ORIGIN + "/meeting/abc-defg-hij";
   const std::vector<ActionCase> cases = {
       {"join", "abc-defg-hij", std::nullopt, {room("abc-defg-hij")}, {}},
       {"join", "123456789", std::nullopt, {room("123-456-789")}, {}},
       {"join", link + "?client=web&join=0#x", std::nullopt, {room("abc-defg-hij")}, {}},
-      {"join", "", kBadCodeOrLink, {}, {}},
-      {"join", " \t ", kBadCodeOrLink, {}, {}},
-      {"join", link + "?host=meet.example", kBadCodeOrLink, {}, {}},
-      {"browser", "", std::nullopt, {kOrigin + "/desktop/connect"}, {}},
-      {"browser", "  ", kBadCode, {}, {}},
-      {"browser", "ab", kBadCode, {}, {}},
-      {"browser", "123456789", std::nullopt, {}, {kOrigin + "/meeting/123-456-789?join=1"}},
+      {"join", "", BAD_CODE_OR_LINK, {}, {}},
+      {"join", " \t ", BAD_CODE_OR_LINK, {}, {}},
+      {"join", link + "?host=meet.example", BAD_CODE_OR_LINK, {}, {}},
+      {"browser", "", std::nullopt, {ORIGIN + "/desktop/connect"}, {}},
+      {"browser", "  ", BAD_CODE, {}, {}},
+      {"browser", "ab", BAD_CODE, {}, {}},
+      {"browser", "123456789", std::nullopt, {}, {ORIGIN + "/meeting/123-456-789?join=1"}},
       {"browser", link + "?client=desktop&x=1", std::nullopt, {}, {link + "?join=1"}},
-      {"account", "abc-defg-hij", std::nullopt, {kOrigin + "/dashboard"}, {}},
-      {"Join", "abc-defg-hij", kUnknownAction, {}, {}},
-      {"JOIN", "abc-defg-hij", kUnknownAction, {}, {}},
-      {"", "", kUnknownAction, {}, {}},
+      {"account", "abc-defg-hij", std::nullopt, {ORIGIN + "/dashboard"}, {}},
+      {"Join", "abc-defg-hij", UNKNOWN_ACTION, {}, {}},
+      {"JOIN", "abc-defg-hij", UNKNOWN_ACTION, {}, {}},
+      {"", "", UNKNOWN_ACTION, {}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.action + " " + c.value);
     runtime = std::make_shared<FakeRuntime>();
-    main = runtime->add_window("main", parse_url(kLauncher));
+    main = runtime->add_window("main", parse_url(LAUNCHER));
     EXPECT_EQ(failure_of(*main, c.action, c.value), c.failure);
     EXPECT_EQ(navigations(), c.navigations);
     EXPECT_EQ(browser_opens(), c.browser_opens);
@@ -89,17 +89,17 @@ TEST_F(OpenMeet, AnswersEachActionFromTheLauncher) {
 }
 
 TEST_F(OpenMeet, RefusesOtherWindowsAndServicePagesBeforeLookingAtTheAction) {
-  const auto other = runtime->add_window("other", parse_url(kLauncher));
+  const auto other = runtime->add_window("other", parse_url(LAUNCHER));
   for (const std::string action : {"join", "account", "browser", "nope"}) {
     SCOPED_TRACE(action);
-    EXPECT_EQ(failure_of(*other, action, "abc-defg-hij"), kNotPermitted);
+    EXPECT_EQ(failure_of(*other, action, "abc-defg-hij"), NOT_PERMITTED);
   }
-  for (const std::string& page : {kOrigin + "/meeting/abc-defg-hij", kOrigin + "/dashboard",
-                                  "https://" + kHost + ":443/desktop/connect"}) {
+  for (const std::string& page : {ORIGIN + "/meeting/abc-defg-hij", ORIGIN + "/dashboard",
+                                  "https://" + HOST + ":443/desktop/connect"}) {
     main->set_current_url(parse_url(page));
     for (const std::string action : {"join", "account", "browser", "nope"}) {
       SCOPED_TRACE(page + " " + action);
-      EXPECT_EQ(failure_of(*main, action, ""), kNotPermitted);
+      EXPECT_EQ(failure_of(*main, action, ""), NOT_PERMITTED);
     }
   }
   EXPECT_TRUE(main->navigations().empty());
@@ -108,8 +108,7 @@ TEST_F(OpenMeet, RefusesOtherWindowsAndServicePagesBeforeLookingAtTheAction) {
 }
 
 TEST_F(OpenMeet, WorksOnPagesThatOnlyLookLikeTheService) {
-  for (const std::string& page :
-       {"http://" + kHost + "/meeting/x", "https://" + kHost + ":8443/"}) {
+  for (const std::string& page : {"http://" + HOST + "/meeting/x", "https://" + HOST + ":8443/"}) {
     SCOPED_TRACE(page);
     main->set_current_url(parse_url(page));
     EXPECT_EQ(failure_of(*main, "account", ""), std::nullopt);
@@ -128,7 +127,7 @@ TEST_F(OpenMeet, PassesOnTheWindowSystemsErrors) {
 TEST_F(OpenMeet, ReportsABrowserThatDidNotOpen) {
   runtime->fail_browser("no URL opener");
   EXPECT_EQ(failure_of(*main, "browser", "123456789"), "Brauzer ochilmadi.");
-  EXPECT_EQ(browser_opens(), std::vector<std::string>{kOrigin + "/meeting/123-456-789?join=1"});
+  EXPECT_EQ(browser_opens(), std::vector<std::string>{ORIGIN + "/meeting/123-456-789?join=1"});
   EXPECT_TRUE(main->navigations().empty());
 }
 

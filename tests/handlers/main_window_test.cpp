@@ -15,15 +15,15 @@ namespace {
 
 using testing::FakeRuntime;
 using testing::FakeWindow;
-using testing::kLauncher;
-using testing::kOrigin;
+using testing::LAUNCHER;
+using testing::ORIGIN;
 using testing::parse_url;
 using Op = FakeWindow::Operation;
 
-const std::vector<Op> kBroughtForward = {Op::unminimize, Op::show, Op::set_focus};
+const std::vector<Op> BROUGHT_FORWARD = {Op::unminimize, Op::show, Op::set_focus};
 // Brought forward showing the launcher, which then warms the service's connection for a join.
-const std::vector<Op> kBroughtBackToTheLauncher = {Op::unminimize, Op::show, Op::set_focus,
-                                                   Op::warm_connection};
+const std::vector<Op> BROUGHT_BACK_TO_THE_LAUNCHER = {Op::unminimize, Op::show, Op::set_focus,
+                                                      Op::warm_connection};
 
 class MainWindow : public ::testing::Test {
  protected:
@@ -32,21 +32,21 @@ class MainWindow : public ::testing::Test {
 
 TEST_F(MainWindow, ShowWindowRunsEveryStepWhateverFails) {
   for (const auto failing : {Op::unminimize, Op::show, Op::set_focus}) {
-    FakeWindow window("main", parse_url(kLauncher));
+    FakeWindow window("main", parse_url(LAUNCHER));
     window.fail(failing, "refused");
     show_window(window);
-    EXPECT_EQ(window.operations(), kBroughtForward);
+    EXPECT_EQ(window.operations(), BROUGHT_FORWARD);
   }
 }
 
 TEST_F(MainWindow, ShowMainWindowBringsForwardOnlyTheMainWindow) {
-  const auto other = runtime->add_window("other", parse_url(kLauncher));
+  const auto other = runtime->add_window("other", parse_url(LAUNCHER));
   show_main_window(runtime->handle());
   EXPECT_TRUE(other->operations().empty());
 
-  const auto main = runtime->add_window("main", parse_url(kLauncher));
+  const auto main = runtime->add_window("main", parse_url(LAUNCHER));
   show_main_window(runtime->handle());
-  EXPECT_EQ(main->operations(), kBroughtBackToTheLauncher);
+  EXPECT_EQ(main->operations(), BROUGHT_BACK_TO_THE_LAUNCHER);
   EXPECT_TRUE(other->operations().empty());
 }
 
@@ -55,16 +55,16 @@ TEST_F(MainWindow, ShowMainWindowWarmsTheServiceConnectionOnlyFromTheLauncher) {
     std::optional<std::string> address;  // none: the address cannot be read
     bool warms;
   } cases[] = {
-      {kLauncher, true},
-      {kLauncher + "index.html?x=1", true},
-      {kOrigin + "/meeting/abc-defg-hij", false},
-      {kOrigin + "/", false},
+      {LAUNCHER, true},
+      {LAUNCHER + "index.html?x=1", true},
+      {ORIGIN + "/meeting/abc-defg-hij", false},
+      {ORIGIN + "/", false},
       {"about:blank", false},
       {std::nullopt, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.address.value_or("(unreadable)"));
-    const auto main = runtime->add_window("main", parse_url(kLauncher));
+    const auto main = runtime->add_window("main", parse_url(LAUNCHER));
     if (c.address) {
       main->set_current_url(parse_url(*c.address));
     } else {
@@ -72,13 +72,13 @@ TEST_F(MainWindow, ShowMainWindowWarmsTheServiceConnectionOnlyFromTheLauncher) {
     }
     main->fail(Op::warm_connection, "the page is gone");  // a failed warm-up changes nothing
     show_main_window(runtime->handle());
-    EXPECT_EQ(main->operations(), c.warms ? kBroughtBackToTheLauncher : kBroughtForward);
+    EXPECT_EQ(main->operations(), c.warms ? BROUGHT_BACK_TO_THE_LAUNCHER : BROUGHT_FORWARD);
     ASSERT_EQ(main->warmed().size(), 0u);  // it failed, so nothing was recorded as warmed
   }
-  const auto main = runtime->add_window("main", parse_url(kLauncher));
+  const auto main = runtime->add_window("main", parse_url(LAUNCHER));
   show_main_window(runtime->handle());
   ASSERT_EQ(main->warmed().size(), 1u);
-  EXPECT_EQ(main->warmed()[0].href(), kOrigin + "/");
+  EXPECT_EQ(main->warmed()[0].href(), ORIGIN + "/");
 }
 
 }  // namespace

@@ -13,48 +13,48 @@
 namespace veq::app {
 namespace {
 
-using testing::kLauncher;
-using testing::kOrigin;
+using testing::LAUNCHER;
+using testing::ORIGIN;
 using testing::parse_url;
 using testing::room;
 
-const shell::EngineFeatures kWithWebrtc{.webrtc = true};
-const shell::EngineFeatures kWithoutWebrtc{.webrtc = false};
+const shell::EngineFeatures WITH_WEBRTC{.webrtc = true};
+const shell::EngineFeatures WITHOUT_WEBRTC{.webrtc = false};
 
 TEST(RoomForBrowser, OnlyRoomsOfTheServiceOnAnEngineKnownToLackWebrtc) {
-  const std::string browser_room = kOrigin + "/meeting/abc-defg-hij?join=1";
+  const std::string browser_room = ORIGIN + "/meeting/abc-defg-hij?join=1";
   struct Case {
     std::string page;
     std::optional<std::string> without_webrtc;
   };
   const std::vector<Case> cases = {
       {room("abc-defg-hij"), browser_room},
-      {kOrigin + "/meeting/abc-defg-hij", browser_room},
-      {kOrigin + "/meeting/abc-defg-hij/?x=1#top", browser_room},
-      {kOrigin + "/meeting/123-456-789", kOrigin + "/meeting/123-456-789?join=1"},
+      {ORIGIN + "/meeting/abc-defg-hij", browser_room},
+      {ORIGIN + "/meeting/abc-defg-hij/?x=1#top", browser_room},
+      {ORIGIN + "/meeting/123-456-789", ORIGIN + "/meeting/123-456-789?join=1"},
       // The room as the service reads its path.
-      {kOrigin + "/%6Deeting/abc-defg-hij", browser_room},
-      {kOrigin + "/x/../%6deeting/abc%2Ddefg-hij", browser_room},
-      {kOrigin + "/meeting%2Fabc-defg-hij", std::nullopt},
-      {kLauncher, std::nullopt},
-      {kLauncher + "meeting/abc-defg-hij", std::nullopt},
-      {kOrigin + "/dashboard", std::nullopt},
-      {kOrigin + "/desktop/connect", std::nullopt},
-      {kOrigin + "/meetings/abc-defg-hij", std::nullopt},
-      {kOrigin + "/meeting/", std::nullopt},
-      {kOrigin + "/meeting/ab", std::nullopt},
-      {kOrigin + "/meeting/abc-defg-hij?host=meet.example", std::nullopt},
-      {"http://" + testing::kHost + "/meeting/abc-defg-hij", std::nullopt},
-      {kOrigin + ":8443/meeting/abc-defg-hij", std::nullopt},
+      {ORIGIN + "/%6Deeting/abc-defg-hij", browser_room},
+      {ORIGIN + "/x/../%6deeting/abc%2Ddefg-hij", browser_room},
+      {ORIGIN + "/meeting%2Fabc-defg-hij", std::nullopt},
+      {LAUNCHER, std::nullopt},
+      {LAUNCHER + "meeting/abc-defg-hij", std::nullopt},
+      {ORIGIN + "/dashboard", std::nullopt},
+      {ORIGIN + "/desktop/connect", std::nullopt},
+      {ORIGIN + "/meetings/abc-defg-hij", std::nullopt},
+      {ORIGIN + "/meeting/", std::nullopt},
+      {ORIGIN + "/meeting/ab", std::nullopt},
+      {ORIGIN + "/meeting/abc-defg-hij?host=meet.example", std::nullopt},
+      {"http://" + testing::HOST + "/meeting/abc-defg-hij", std::nullopt},
+      {ORIGIN + ":8443/meeting/abc-defg-hij", std::nullopt},
       {"https://foreign.example/meeting/abc-defg-hij", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.page);
     const auto page = parse_url(c.page);
-    const auto without = room_for_browser(kWithoutWebrtc, page);
+    const auto without = room_for_browser(WITHOUT_WEBRTC, page);
     EXPECT_EQ(without ? std::optional(without->href()) : std::nullopt, c.without_webrtc);
     // Where the engine carries calls, or has not answered yet, no page needs the browser.
-    EXPECT_EQ(room_for_browser(kWithWebrtc, page), std::nullopt);
+    EXPECT_EQ(room_for_browser(WITH_WEBRTC, page), std::nullopt);
     EXPECT_EQ(room_for_browser(std::nullopt, page), std::nullopt);
   }
 }
@@ -67,12 +67,12 @@ class MediaNoticeOnTheWindow : public testing::MainWindowTest {
 
 TEST_F(MediaNoticeOnTheWindow, ShowsOnRoomsAndGoesOnEveryOtherPage) {
   const std::vector<std::pair<std::string, bool>> pages = {
-      {kLauncher, false},
+      {LAUNCHER, false},
       {room("abc-defg-hij"), true},
-      {kOrigin + "/dashboard", false},
+      {ORIGIN + "/dashboard", false},
       {room("123-456-789"), true},
-      {kOrigin + "/desktop/connect", false},
-      {kLauncher, false},
+      {ORIGIN + "/desktop/connect", false},
+      {LAUNCHER, false},
   };
   for (const auto& [page, shown] : pages) {
     show(page);
@@ -87,8 +87,8 @@ TEST_F(MediaNoticeOnTheWindow, ShowsOnRoomsAndGoesOnEveryOtherPage) {
 TEST_F(MediaNoticeOnTheWindow, ItsActionHandsTheRoomToTheBrowserAndReturnsToTheLauncher) {
   show(room("abc-defg-hij"));
   main->press_notice_action();
-  EXPECT_EQ(browser_opens(), std::vector<std::string>{kOrigin + "/meeting/abc-defg-hij?join=1"});
-  EXPECT_EQ(navigations(), std::vector<std::string>{kLauncher});
+  EXPECT_EQ(browser_opens(), std::vector<std::string>{ORIGIN + "/meeting/abc-defg-hij?join=1"});
+  EXPECT_EQ(navigations(), std::vector<std::string>{LAUNCHER});
 }
 
 TEST_F(MediaNoticeOnTheWindow, WithoutTheBrowserTheRoomAndTheNoticeStay) {
@@ -105,13 +105,13 @@ TEST_F(MediaNoticeOnTheWindow, ClosedStaysClosedWhileTheWindowRemainsOnThatRoom)
   main->close_notice();
   show(room("abc-defg-hij"));  // the room loads again
   EXPECT_FALSE(notice_shown());
-  show(kOrigin + "/meeting/abc-defg-hij");
+  show(ORIGIN + "/meeting/abc-defg-hij");
   EXPECT_FALSE(notice_shown());
   show(room("123-456-789"));
   EXPECT_TRUE(notice_shown());
 
   main->close_notice();
-  show(kOrigin + "/dashboard");
+  show(ORIGIN + "/dashboard");
   show(room("123-456-789"));
   EXPECT_TRUE(notice_shown());
 }
@@ -121,11 +121,11 @@ TEST_F(MediaNoticeOnTheWindow, NothingWhereTheEngineCarriesCallsOrUntilItAnswers
   show(room("abc-defg-hij"));
   EXPECT_FALSE(notice_shown());
   // The backend tells the page on show again once the engine has answered.
-  runtime->set_engine_features(kWithoutWebrtc);
+  runtime->set_engine_features(WITHOUT_WEBRTC);
   show(room("abc-defg-hij"));
   EXPECT_TRUE(notice_shown());
 
-  runtime->set_engine_features(kWithWebrtc);
+  runtime->set_engine_features(WITH_WEBRTC);
   show(room("123-456-789"));
   EXPECT_FALSE(notice_shown());
   EXPECT_EQ(browser_opens(), std::vector<std::string>{});

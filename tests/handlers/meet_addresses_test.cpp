@@ -12,8 +12,8 @@
 namespace veq::navigation {
 namespace {
 
-using testing::kHost;
-using testing::kOrigin;
+using testing::HOST;
+using testing::ORIGIN;
 using testing::parse_url;
 using testing::room;
 
@@ -30,7 +30,7 @@ struct RoomCase {
 };
 
 TEST(RoomUrl, BuildsRoomAddressesFromCodesAndLinks) {
-  const std::string link = kOrigin + "/meeting/abc-defg-hij";
+  const std::string link = ORIGIN + "/meeting/abc-defg-hij";
   const std::string abc = room("abc-defg-hij");
   const std::vector<RoomCase> cases = {
       {"abc-defg-hij", abc},
@@ -55,12 +55,12 @@ TEST(RoomUrl, BuildsRoomAddressesFromCodesAndLinks) {
       {link + "?client=web&join=0&x=1", abc},
       {link + "#top", abc},
       {link + "?HOST=elsewhere", abc},
-      {kOrigin + "/meeting/123456789", room("123456789")},
-      {"https://" + kHost + ":443/meeting/abc-defg-hij", abc},
-      {"HTTPS://" + upper(kHost) + "/meeting/abc-defg-hij", abc},
+      {ORIGIN + "/meeting/123456789", room("123456789")},
+      {"https://" + HOST + ":443/meeting/abc-defg-hij", abc},
+      {"HTTPS://" + upper(HOST) + "/meeting/abc-defg-hij", abc},
       // The path as the service reads it: escapes of letters, digits, "-" and "_" are those.
-      {kOrigin + "/%6Deeting/abc-defg-hij", abc},
-      {kOrigin + "/meeting/abc%2Ddefg", room("abc-defg")},
+      {ORIGIN + "/%6Deeting/abc-defg-hij", abc},
+      {ORIGIN + "/meeting/abc%2Ddefg", room("abc-defg")},
   };
   for (const auto& [input, expected] : cases) {
     SCOPED_TRACE(input);
@@ -71,7 +71,7 @@ TEST(RoomUrl, BuildsRoomAddressesFromCodesAndLinks) {
 }
 
 TEST(RoomUrl, RejectsTextThatIsNoCodeAndNoRoomLinkOfTheService) {
-  const std::string link = kOrigin + "/meeting/abc-defg-hij";
+  const std::string link = ORIGIN + "/meeting/abc-defg-hij";
   const std::vector<std::string> inputs = {
       "",
       "   ",
@@ -94,21 +94,21 @@ TEST(RoomUrl, RejectsTextThatIsNoCodeAndNoRoomLinkOfTheService) {
       link + "?a=1&host=x&b=2",
       link + "?ho%73t=x",
       link + "/extra",
-      kOrigin + "/meeting/",
-      kOrigin + "/meeting",
-      kOrigin + "/Meeting/abc-defg-hij",
-      kOrigin + "/meeting/abc%20defg",
-      kOrigin + "/meeting/abc%2Fdefg",
-      kOrigin + "/meeting%2Fabc-defg-hij",
-      kOrigin + "/%4Deeting/abc-defg-hij",
-      kOrigin + "/dashboard",
-      "http://" + kHost + "/meeting/abc-defg-hij",
-      "https://" + kHost + ":8443/meeting/abc-defg-hij",
-      "https://user@" + kHost + "/meeting/abc-defg-hij",
-      "https://user:secret@" + kHost + "/meeting/abc-defg-hij",
-      "https://:secret@" + kHost + "/meeting/abc-defg-hij",
+      ORIGIN + "/meeting/",
+      ORIGIN + "/meeting",
+      ORIGIN + "/Meeting/abc-defg-hij",
+      ORIGIN + "/meeting/abc%20defg",
+      ORIGIN + "/meeting/abc%2Fdefg",
+      ORIGIN + "/meeting%2Fabc-defg-hij",
+      ORIGIN + "/%4Deeting/abc-defg-hij",
+      ORIGIN + "/dashboard",
+      "http://" + HOST + "/meeting/abc-defg-hij",
+      "https://" + HOST + ":8443/meeting/abc-defg-hij",
+      "https://user@" + HOST + "/meeting/abc-defg-hij",
+      "https://user:secret@" + HOST + "/meeting/abc-defg-hij",
+      "https://:secret@" + HOST + "/meeting/abc-defg-hij",
       "https://meet.example.com/meeting/abc-defg-hij",
-      kHost + "/meeting/abc-defg-hij",
+      HOST + "/meeting/abc-defg-hij",
       "abc:defg",
       "veqmeet://meeting/abc-defg-hij",
   };
@@ -120,19 +120,19 @@ TEST(RoomUrl, RejectsTextThatIsNoCodeAndNoRoomLinkOfTheService) {
 
 TEST(IsAllowedMeetUrl, AcceptsOnlyTheServiceOverHttpsWithoutPortOrUser) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {kOrigin, true},
-      {kOrigin + "/", true},
-      {kOrigin + "/any/path?q=1#fragment", true},
-      {"https://" + upper(kHost) + "/", true},
-      {"https://" + kHost + ":443/", true},
-      {"http://" + kHost + "/", false},
-      {"https://" + kHost + ":8443/", false},
-      {"https://user@" + kHost + "/", false},
-      {"https://:secret@" + kHost + "/", false},
-      {"https://evil" + kHost + "/", false},
-      {"https://evil." + kHost + "/", false},
-      {"https://" + kHost + ".evil.example/", false},
-      {"https://" + kHost + "./", false},
+      {ORIGIN, true},
+      {ORIGIN + "/", true},
+      {ORIGIN + "/any/path?q=1#fragment", true},
+      {"https://" + upper(HOST) + "/", true},
+      {"https://" + HOST + ":443/", true},
+      {"http://" + HOST + "/", false},
+      {"https://" + HOST + ":8443/", false},
+      {"https://user@" + HOST + "/", false},
+      {"https://:secret@" + HOST + "/", false},
+      {"https://evil" + HOST + "/", false},
+      {"https://evil." + HOST + "/", false},
+      {"https://" + HOST + ".evil.example/", false},
+      {"https://" + HOST + "./", false},
       {"veqapp://localhost/", false},
       {"about:blank", false},
       {"veqmeet://meeting/abc-defg-hij", false},
@@ -144,8 +144,8 @@ TEST(IsAllowedMeetUrl, AcceptsOnlyTheServiceOverHttpsWithoutPortOrUser) {
 }
 
 TEST(DesktopUrl, AppendsThePageNameToTheDesktopPath) {
-  EXPECT_EQ(desktop_url("connect").href(), kOrigin + "/desktop/connect");
-  EXPECT_EQ(desktop_url("finish").href(), kOrigin + "/desktop/finish");
+  EXPECT_EQ(desktop_url("connect").href(), ORIGIN + "/desktop/connect");
+  EXPECT_EQ(desktop_url("finish").href(), ORIGIN + "/desktop/finish");
 }
 
 }  // namespace

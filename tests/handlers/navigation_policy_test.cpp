@@ -14,8 +14,8 @@ namespace veq::navigation {
 namespace {
 
 using testing::FakeRuntime;
-using testing::kHost;
-using testing::kOrigin;
+using testing::HOST;
+using testing::ORIGIN;
 using testing::parse_url;
 using testing::room;
 
@@ -26,7 +26,7 @@ struct NavigationCase {
 };
 
 TEST(AllowNavigation, LoadsOnlyOurPagesAndTheServiceButNeverTheAuthorizationPage) {
-  const std::string authorize = kOrigin + "/desktop/authorize";
+  const std::string authorize = ORIGIN + "/desktop/authorize";
   const std::vector<NavigationCase> cases = {
       {"veqapp://localhost/", true, false},
       {"veqapp://localhost/index.html?x=1#y", true, false},
@@ -42,31 +42,31 @@ TEST(AllowNavigation, LoadsOnlyOurPagesAndTheServiceButNeverTheAuthorizationPage
       {"http://veqapp.localhost/", false, false},
       {"http://127.0.0.1/", false, false},
       {room("abc-defg-hij"), true, false},
-      {kOrigin + "/desktop/connect", true, false},
-      {kOrigin + "/dashboard", true, false},
+      {ORIGIN + "/desktop/connect", true, false},
+      {ORIGIN + "/dashboard", true, false},
       {authorize, false, true},
       {authorize + "?state=1&x=%20", false, true},
       {authorize + "#top", false, true},
-      {"https://" + kHost + ":443/desktop/authorize?a=b#c", false, true},
+      {"https://" + HOST + ":443/desktop/authorize?a=b#c", false, true},
       // The spellings of the page that the engine sends to the service as the page.
-      {kOrigin + "/desktop/%61uthorize?x=1#y", false, true},
-      {kOrigin + "/%64esktop/authoriz%65", false, true},
-      {kOrigin + "/desktop/%%36%31uthorize", false, true},
-      {kOrigin + "/desktop/x/%2e%2E/authorize", false, true},
-      {kOrigin + "/desktop/x/%%32%65%%32%65/authorize", false, true},
+      {ORIGIN + "/desktop/%61uthorize?x=1#y", false, true},
+      {ORIGIN + "/%64esktop/authoriz%65", false, true},
+      {ORIGIN + "/desktop/%%36%31uthorize", false, true},
+      {ORIGIN + "/desktop/x/%2e%2E/authorize", false, true},
+      {ORIGIN + "/desktop/x/%%32%65%%32%65/authorize", false, true},
       {authorize + "/", true, false},
-      {kOrigin + "/desktop%2Fauthorize", true, false},
-      {kOrigin + "/desktop/%41uthorize", true, false},
-      {kOrigin + "/desktop//authorize", true, false},
+      {ORIGIN + "/desktop%2Fauthorize", true, false},
+      {ORIGIN + "/desktop/%41uthorize", true, false},
+      {ORIGIN + "/desktop//authorize", true, false},
       {authorize + "%2F", true, false},
       {authorize + "%20", true, false},
-      {kOrigin + "/Desktop/Authorize", true, false},
-      {kOrigin + "/desktop/AUTHORIZE", true, false},
-      {"http://" + kHost + "/desktop/authorize", false, false},
-      {"https://" + kHost + ":8443/desktop/authorize", false, false},
-      {"https://user@" + kHost + "/desktop/authorize", false, false},
-      {"https://" + kHost + ":8443/", false, false},
-      {"https://user@" + kHost + "/", false, false},
+      {ORIGIN + "/Desktop/Authorize", true, false},
+      {ORIGIN + "/desktop/AUTHORIZE", true, false},
+      {"http://" + HOST + "/desktop/authorize", false, false},
+      {"https://" + HOST + ":8443/desktop/authorize", false, false},
+      {"https://user@" + HOST + "/desktop/authorize", false, false},
+      {"https://" + HOST + ":8443/", false, false},
+      {"https://user@" + HOST + "/", false, false},
       {"https://meet.example.com/", false, false},
       {"about:blank", false, false},
       {"data:text/html,hello", false, false},
@@ -87,7 +87,7 @@ TEST(BrowserOpener, OpensTheBrowserAtMostOnceASecond) {
     return BrowserOpener::Clock::time_point(std::chrono::milliseconds(100000 + ms));
   };
   const auto page = [](int n) {
-    return parse_url(kOrigin + "/desktop/authorize?n=" + std::to_string(n));
+    return parse_url(ORIGIN + "/desktop/authorize?n=" + std::to_string(n));
   };
   for (const int ms : {0, 1, 500, 999, 1000, 1500, 1999, 2000, 5000, 5001}) {
     opener(page(ms), at(ms));
@@ -107,7 +107,7 @@ TEST(BrowserOpener, AFailedOpenStillCountsForTheSecond) {
 }
 
 TEST(DenyNewWindow, RefusesEveryRequest) {
-  for (const std::string& target : {kOrigin + "/meeting/abc", std::string("veqapp://localhost/"),
+  for (const std::string& target : {ORIGIN + "/meeting/abc", std::string("veqapp://localhost/"),
                                     std::string("https://meet.example.com/")}) {
     SCOPED_TRACE(target);
     EXPECT_EQ(deny_new_window(parse_url(target), {.x = 0, .y = 0, .width = 640, .height = 480}),

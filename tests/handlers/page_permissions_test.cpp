@@ -12,9 +12,9 @@ namespace veq::navigation {
 namespace {
 
 using shell::MediaKind;
-using testing::kHost;
-using testing::kLauncher;
-using testing::kOrigin;
+using testing::HOST;
+using testing::LAUNCHER;
+using testing::ORIGIN;
 using testing::parse_url;
 
 struct PageCase {
@@ -23,16 +23,16 @@ struct PageCase {
 };
 
 // Only a page of exactly the service's origin counts; its path does not matter.
-const std::vector<PageCase> kPages = {
-    {kOrigin + "/meeting/abc-defg-hij?client=desktop&join=1", true},
-    {kOrigin + "/", true},
-    {"https://" + kHost + ":443/dashboard", true},  // the default port is no port
-    {"https://" + kHost + ":8443/meeting/abc", false},
-    {"http://" + kHost + "/meeting/abc", false},
-    {"https://user@" + kHost + "/meeting/abc", false},
+const std::vector<PageCase> PAGES = {
+    {ORIGIN + "/meeting/abc-defg-hij?client=desktop&join=1", true},
+    {ORIGIN + "/", true},
+    {"https://" + HOST + ":443/dashboard", true},  // the default port is no port
+    {"https://" + HOST + ":8443/meeting/abc", false},
+    {"http://" + HOST + "/meeting/abc", false},
+    {"https://user@" + HOST + "/meeting/abc", false},
     {"https://foreign.example/meeting/abc", false},
-    {"https://sub." + kHost + "/", false},
-    {kLauncher, false},
+    {"https://sub." + HOST + "/", false},
+    {LAUNCHER, false},
     {"about:blank", false},
     {std::nullopt, false},
 };
@@ -44,7 +44,7 @@ shell::PageRequest page_request(const PageCase& c) {
 }
 
 TEST(AllowMedia, CameraMicrophoneAndDeviceListForServicePagesOnlyAndNoDisplayCapture) {
-  for (const auto& c : kPages) {
+  for (const auto& c : PAGES) {
     SCOPED_TRACE(c.page.value_or("(no page)"));
     for (auto kind : {MediaKind::camera_or_microphone, MediaKind::device_list}) {
       EXPECT_EQ(allow_media({page_request(c), kind}), c.service);
@@ -54,7 +54,7 @@ TEST(AllowMedia, CameraMicrophoneAndDeviceListForServicePagesOnlyAndNoDisplayCap
 }
 
 TEST(AllowDownload, OnlyFromServicePages) {
-  for (const auto& c : kPages) {
+  for (const auto& c : PAGES) {
     SCOPED_TRACE(c.page.value_or("(no page)"));
     EXPECT_EQ(allow_download(page_request(c)), c.service);
   }

@@ -15,13 +15,13 @@ namespace veq::app {
 namespace {
 
 using testing::FakeWindow;
-using testing::kLauncher;
-using testing::kOrigin;
+using testing::LAUNCHER;
+using testing::ORIGIN;
 using testing::parse_url;
 using testing::room;
 using namespace std::chrono_literals;
 
-const std::string kLost = "Sahifa kutilmaganda yopildi.";
+const std::string LOST = "Sahifa kutilmaganda yopildi.";
 
 std::optional<url::Url> page(const std::string& address) { return parse_url(address); }
 
@@ -64,12 +64,12 @@ TEST_F(PageRecoveryOnTheWindow, TheFirstFaultShowsAgainWhatTheWindowShowed) {
     std::vector<std::string> loads;
   };
   const std::vector<Case> cases = {
-      {page(kLauncher), std::nullopt, {"reload"}},
+      {page(LAUNCHER), std::nullopt, {"reload"}},
       {page(room("abc-defg-hij")), std::nullopt, {"reload"}},
       // A join on its way from the launcher is loaded anew: it never reached the history.
-      {page(kLauncher), page(room("abc-defg-hij")), {room("abc-defg-hij")}},
-      {std::nullopt, std::nullopt, {kLauncher}},
-      {page("https://foreign.example/"), std::nullopt, {kLauncher}},
+      {page(LAUNCHER), page(room("abc-defg-hij")), {room("abc-defg-hij")}},
+      {std::nullopt, std::nullopt, {LAUNCHER}},
+      {page("https://foreign.example/"), std::nullopt, {LAUNCHER}},
   };
   for (const auto& c : cases) {
     lose(c.shown, c.loading, 60s);  // each the first of a run
@@ -83,15 +83,15 @@ TEST_F(PageRecoveryOnTheWindow, APageThatKeepsDyingEndsOnTheLauncherWithANoticeA
   lose(page(lost));
   EXPECT_EQ(loads(), std::vector<std::string>{"reload"});
   lose(page(lost), std::nullopt, 29s);
-  EXPECT_EQ(loads(), std::vector<std::string>{kLauncher});
-  EXPECT_EQ(notice_text(), kLost);
+  EXPECT_EQ(loads(), std::vector<std::string>{LAUNCHER});
+  EXPECT_EQ(notice_text(), LOST);
   EXPECT_EQ(main->notice()->action_label, "Qayta yuklash");
   // The launcher dies too: shown once more, then no more loads, the notice stays.
-  lose(page(kLauncher));
-  EXPECT_EQ(loads(), std::vector<std::string>{kLauncher});
-  for (int i = 0; i < 5; ++i) lose(page(kLauncher));
+  lose(page(LAUNCHER));
+  EXPECT_EQ(loads(), std::vector<std::string>{LAUNCHER});
+  for (int i = 0; i < 5; ++i) lose(page(LAUNCHER));
   EXPECT_EQ(loads(), std::vector<std::string>{});
-  EXPECT_EQ(notice_text(), kLost);
+  EXPECT_EQ(notice_text(), LOST);
 
   // Its button loads the lost room, and starts over: the room's next fault loads it again.
   main->press_notice_action();
@@ -108,23 +108,23 @@ TEST_F(PageRecoveryOnTheWindow, FaultsFarApartAreEachAFirst) {
 }
 
 TEST_F(PageRecoveryOnTheWindow, TheLauncherDyingTwiceOffersTheLauncher) {
-  lose(page(kLauncher));
-  lose(page(kLauncher));
-  EXPECT_EQ(loads(), (std::vector<std::string>{"reload", kLauncher}));
+  lose(page(LAUNCHER));
+  lose(page(LAUNCHER));
+  EXPECT_EQ(loads(), (std::vector<std::string>{"reload", LAUNCHER}));
   main->press_notice_action();
-  EXPECT_EQ(loads(), std::vector<std::string>{kLauncher});
+  EXPECT_EQ(loads(), std::vector<std::string>{LAUNCHER});
 }
 
 TEST_F(PageRecoveryOnTheWindow, TheSetupHandsFaultsToTheRecovery) {
-  show(kOrigin + "/dashboard");
+  show(ORIGIN + "/dashboard");
   recipe().page_lost_hook(*main,
-                          shell::PageLost{.shown = page(kOrigin + "/dashboard"), .loading = {}});
+                          shell::PageLost{.shown = page(ORIGIN + "/dashboard"), .loading = {}});
   recipe().page_lost_hook(*main,
-                          shell::PageLost{.shown = page(kOrigin + "/dashboard"), .loading = {}});
-  EXPECT_EQ(loads(), (std::vector<std::string>{"reload", kLauncher}));
+                          shell::PageLost{.shown = page(ORIGIN + "/dashboard"), .loading = {}});
+  EXPECT_EQ(loads(), (std::vector<std::string>{"reload", LAUNCHER}));
   // The launcher's commit keeps the notice.
-  show(kLauncher);
-  EXPECT_EQ(notice_text(), kLost);
+  show(LAUNCHER);
+  EXPECT_EQ(notice_text(), LOST);
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ namespace {
 
 using testing::FakeRuntime;
 using testing::FakeSetupContext;
-using testing::kLauncher;
-using testing::kOrigin;
+using testing::LAUNCHER;
+using testing::ORIGIN;
 using testing::parse_url;
 using testing::room;
 
@@ -60,26 +60,26 @@ TEST_F(SetupApp, BuildsTheMainWindowWithItsScriptAndHooks) {
   EXPECT_TRUE(recipe.built);
   EXPECT_EQ(recipe.entry.label, "main");
   EXPECT_EQ(recipe.init_scripts, std::vector<std::string>{std::string(DESKTOP_MARKER_SCRIPT)});
-  EXPECT_EQ(DESKTOP_MARKER_SCRIPT, "if(location.origin==='" + kOrigin +
+  EXPECT_EQ(DESKTOP_MARKER_SCRIPT, "if(location.origin==='" + ORIGIN +
                                        "'){window.veqDesktop={isDesktop:true,isVeqShell:true}}");
 
   ASSERT_TRUE(recipe.navigation_hook && recipe.new_window_hook);
-  EXPECT_TRUE(recipe.navigation_hook(parse_url(kLauncher)));
+  EXPECT_TRUE(recipe.navigation_hook(parse_url(LAUNCHER)));
   EXPECT_FALSE(recipe.navigation_hook(parse_url("https://meet.example.com/")));
-  EXPECT_FALSE(recipe.navigation_hook(parse_url(kOrigin + "/desktop/authorize")));
+  EXPECT_FALSE(recipe.navigation_hook(parse_url(ORIGIN + "/desktop/authorize")));
   EXPECT_TRUE(runtime->browser_opens().empty());
   // The window's own navigations to the authorization page go to the browser.
   ASSERT_EQ(recipe.browser_pages.size(), 1u);
-  EXPECT_EQ(recipe.browser_pages[0].first.href(), kOrigin + "/desktop/authorize");
-  const auto target = parse_url(kOrigin + "/desktop/authorize?state=1");
+  EXPECT_EQ(recipe.browser_pages[0].first.href(), ORIGIN + "/desktop/authorize");
+  const auto target = parse_url(ORIGIN + "/desktop/authorize?state=1");
   recipe.browser_pages[0].second(target);
   EXPECT_EQ(runtime->browser_opens(), std::vector<url::Url>{target});
-  EXPECT_EQ(recipe.new_window_hook(parse_url(kOrigin), {}), shell::NewWindowResponse::deny);
+  EXPECT_EQ(recipe.new_window_hook(parse_url(ORIGIN), {}), shell::NewWindowResponse::deny);
   ASSERT_TRUE(recipe.media_hook && recipe.download_hook);
-  EXPECT_TRUE(recipe.media_hook({{parse_url(kOrigin + "/meeting/a")}}));
-  EXPECT_FALSE(recipe.media_hook({{parse_url(kLauncher)}}));
-  EXPECT_TRUE(recipe.download_hook({parse_url(kOrigin + "/files")}));
-  EXPECT_FALSE(recipe.download_hook({parse_url(kLauncher)}));
+  EXPECT_TRUE(recipe.media_hook({{parse_url(ORIGIN + "/meeting/a")}}));
+  EXPECT_FALSE(recipe.media_hook({{parse_url(LAUNCHER)}}));
+  EXPECT_TRUE(recipe.download_hook({parse_url(ORIGIN + "/files")}));
+  EXPECT_FALSE(recipe.download_hook({parse_url(LAUNCHER)}));
 
   EXPECT_NE(runtime->window("main"), nullptr);
   EXPECT_TRUE(runtime->handle().state<TrayAvailable>().value.load());
@@ -94,11 +94,11 @@ TEST_F(SetupApp, RoutesStartLinksAndLaterDeliveriesInOrderAndListensFirst) {
   // The second start link finds the first room shown and leaves it.
   EXPECT_EQ(main_navigations(), std::vector<std::string>{room("abc-defg-hij")});
 
-  runtime_main()->set_current_url(parse_url(kLauncher));
+  runtime_main()->set_current_url(parse_url(LAUNCHER));
   setup.deliver_urls({parse_url("veqmeet://signin"), parse_url("veqmeet://auth/callback?c=1")});
   EXPECT_EQ(main_navigations(),
-            (std::vector<std::string>{room("abc-defg-hij"), kOrigin + "/desktop/connect",
-                                      kOrigin + "/desktop/finish#c=1"}));
+            (std::vector<std::string>{room("abc-defg-hij"), ORIGIN + "/desktop/connect",
+                                      ORIGIN + "/desktop/finish#c=1"}));
 }
 
 TEST_F(SetupApp, FailsWithTheShellsErrorWhenTheWindowOrTheStartLinksCannotBeHad) {

@@ -16,12 +16,12 @@ inline url::Url parse_url(std::string_view text) {
   return *std::move(parsed);
 }
 
-inline const std::string kOrigin(navigation::MEET_ORIGIN);
-inline const std::string kHost(navigation::MEET_HOST);
-inline const std::string kLauncher = "veqapp://localhost/";
+inline const std::string ORIGIN(navigation::MEET_ORIGIN);
+inline const std::string HOST(navigation::MEET_HOST);
+inline const std::string LAUNCHER = "veqapp://localhost/";
 
 inline std::string room(std::string_view code) {
-  return kOrigin + "/meeting/" + std::string(code) + "?client=desktop&join=1";
+  return ORIGIN + "/meeting/" + std::string(code) + "?client=desktop&join=1";
 }
 
 }  // namespace veq::testing

@@ -19,12 +19,12 @@ namespace {
 using testing::FakeRuntime;
 using testing::FakeSetupContext;
 using testing::FakeWindow;
-using testing::kLauncher;
+using testing::LAUNCHER;
 using testing::parse_url;
 using Op = FakeWindow::Operation;
 
 // Brought forward showing the launcher, which then warms the service's connection for a join.
-const std::vector<Op> kBroughtForward = {Op::unminimize, Op::show, Op::set_focus,
+const std::vector<Op> BROUGHT_FORWARD = {Op::unminimize, Op::show, Op::set_focus,
                                          Op::warm_connection};
 
 class Tray : public ::testing::Test {
@@ -40,7 +40,7 @@ class Tray : public ::testing::Test {
 
   std::array<std::uint8_t, 8> pixels = {1, 2, 3, 255, 4, 5, 6, 0};
   std::shared_ptr<FakeRuntime> runtime = std::make_shared<FakeRuntime>();
-  std::shared_ptr<FakeWindow> main = runtime->add_window("main", parse_url(kLauncher));
+  std::shared_ptr<FakeWindow> main = runtime->add_window("main", parse_url(LAUNCHER));
   FakeSetupContext setup{runtime};
 };
 
@@ -77,7 +77,7 @@ TEST_F(Tray, CreatesTheIconWithItsMenuAndRecordsThatItExists) {
   // The tray delivers its events to the program's handlers.
   ASSERT_TRUE(spec.on_tray_event && spec.on_menu_event);
   spec.on_tray_event(runtime->handle(), shell::TrayEvent{});
-  EXPECT_EQ(main->operations(), kBroughtForward);
+  EXPECT_EQ(main->operations(), BROUGHT_FORWARD);
   spec.on_menu_event(runtime->handle(), "quit");
   EXPECT_EQ(runtime->exit_requests(), std::vector<int>{0});
 }
@@ -117,19 +117,19 @@ TEST_F(Tray, ShowsTheWindowOnlyWhenTheLeftButtonIsReleased) {
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
-    main = runtime->add_window("main", parse_url(kLauncher));
+    main = runtime->add_window("main", parse_url(LAUNCHER));
     handle_tray_event(runtime->handle(), cases[i].first);
-    EXPECT_EQ(main->operations(), cases[i].second ? kBroughtForward : std::vector<Op>{});
+    EXPECT_EQ(main->operations(), cases[i].second ? BROUGHT_FORWARD : std::vector<Op>{});
   }
   EXPECT_TRUE(runtime->exit_requests().empty());
 }
 
 TEST_F(Tray, MenuShowsTheWindowOrQuitsAndIgnoresOtherItems) {
   handle_tray_menu_event(runtime->handle(), "show");
-  EXPECT_EQ(main->operations(), kBroughtForward);
+  EXPECT_EQ(main->operations(), BROUGHT_FORWARD);
   EXPECT_TRUE(runtime->exit_requests().empty());
 
-  main = runtime->add_window("main", parse_url(kLauncher));
+  main = runtime->add_window("main", parse_url(LAUNCHER));
   for (const std::string item : {"Show", "QUIT", "", "other"}) {
     handle_tray_menu_event(runtime->handle(), item);
   }

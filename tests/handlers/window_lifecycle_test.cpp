@@ -17,15 +17,15 @@ namespace {
 
 using testing::FakeRuntime;
 using testing::FakeWindow;
-using testing::kHost;
-using testing::kLauncher;
-using testing::kOrigin;
+using testing::HOST;
+using testing::LAUNCHER;
+using testing::ORIGIN;
 using testing::parse_url;
 using Op = FakeWindow::Operation;
 
 // Brought forward showing the launcher, which then warms the service's connection for a join.
-const std::vector<Op> kBroughtBackToTheLauncher = {Op::unminimize, Op::show, Op::set_focus,
-                                                   Op::warm_connection};
+const std::vector<Op> BROUGHT_BACK_TO_THE_LAUNCHER = {Op::unminimize, Op::show, Op::set_focus,
+                                                      Op::warm_connection};
 
 class WindowLifecycle : public ::testing::Test {
  protected:
@@ -45,20 +45,20 @@ struct CloseCase {
 
 TEST_F(WindowLifecycle, HidesTheMainWindowOnCloseOnlyWithATrayAndOffTheService) {
   const std::vector<CloseCase> cases = {
-      {true, kLauncher, "main", true},
-      {true, kOrigin + "/meeting/abc-defg-hij", "main", false},
-      {true, kOrigin + "/", "main", false},
+      {true, LAUNCHER, "main", true},
+      {true, ORIGIN + "/meeting/abc-defg-hij", "main", false},
+      {true, ORIGIN + "/", "main", false},
       {true, std::nullopt, "main", false},
-      {true, "https://" + kHost + ":8443/meeting/abc", "main", true},
-      {true, "http://" + kHost + "/meeting/abc", "main", true},
-      {true, "https://user@" + kHost + "/", "main", true},
-      {false, kLauncher, "main", false},
-      {false, kOrigin + "/meeting/abc-defg-hij", "main", false},
+      {true, "https://" + HOST + ":8443/meeting/abc", "main", true},
+      {true, "http://" + HOST + "/meeting/abc", "main", true},
+      {true, "https://user@" + HOST + "/", "main", true},
+      {false, LAUNCHER, "main", false},
+      {false, ORIGIN + "/meeting/abc-defg-hij", "main", false},
       {false, std::nullopt, "main", false},
-      {true, kLauncher, "other", false},
-      {true, kOrigin + "/meeting/abc-defg-hij", "other", false},
+      {true, LAUNCHER, "other", false},
+      {true, ORIGIN + "/meeting/abc-defg-hij", "other", false},
       {true, std::nullopt, "other", false},
-      {false, kLauncher, "other", false},
+      {false, LAUNCHER, "other", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE((c.tray ? "tray, " : "no tray, ") + c.address.value_or("unreadable") + ", " +
@@ -66,7 +66,7 @@ TEST_F(WindowLifecycle, HidesTheMainWindowOnCloseOnlyWithATrayAndOffTheService) 
     runtime = std::make_shared<FakeRuntime>();
     runtime->state().emplace<TrayAvailable>();
     set_tray(c.tray);
-    const auto main = runtime->add_window("main", parse_url(kLauncher));
+    const auto main = runtime->add_window("main", parse_url(LAUNCHER));
     if (c.address) {
       main->set_current_url(parse_url(*c.address));
     } else {
@@ -82,7 +82,7 @@ TEST_F(WindowLifecycle, HidesTheMainWindowOnCloseOnlyWithATrayAndOffTheService) 
 
 TEST_F(WindowLifecycle, KeepsTheWindowWhenHidingFailsAndIgnoresOtherEvents) {
   set_tray(true);
-  const auto main = runtime->add_window("main", parse_url(kLauncher));
+  const auto main = runtime->add_window("main", parse_url(LAUNCHER));
   main->fail(Op::hide, "window is gone");
   shell::WindowEvent close(shell::WindowEventKind::close_requested);
   handle_window_event(runtime->handle(), *main, close);
@@ -96,7 +96,7 @@ TEST_F(WindowLifecycle, KeepsTheWindowWhenHidingFailsAndIgnoresOtherEvents) {
 
 TEST_F(WindowLifecycle, LetsTheCloseThroughWhenNoMainWindowCanBeFound) {
   set_tray(true);
-  FakeWindow detached("main", parse_url(kLauncher));
+  FakeWindow detached("main", parse_url(LAUNCHER));
   shell::WindowEvent close(shell::WindowEventKind::close_requested);
   handle_window_event(runtime->handle(), detached, close);
   EXPECT_FALSE(close.close_prevented());
@@ -104,10 +104,10 @@ TEST_F(WindowLifecycle, LetsTheCloseThroughWhenNoMainWindowCanBeFound) {
 }
 
 TEST_F(WindowLifecycle, ASecondCopyOnlyBringsTheMainWindowForward) {
-  const auto main = runtime->add_window("main", parse_url(kLauncher));
+  const auto main = runtime->add_window("main", parse_url(LAUNCHER));
   handle_second_instance(runtime->handle(), {"/usr/bin/veq-meet", "veqmeet://meeting/abc-defg-hij"},
                          "/home/user");
-  EXPECT_EQ(main->operations(), kBroughtBackToTheLauncher);
+  EXPECT_EQ(main->operations(), BROUGHT_BACK_TO_THE_LAUNCHER);
   EXPECT_TRUE(main->navigations().empty());
 }
 

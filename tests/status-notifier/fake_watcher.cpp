@@ -8,7 +8,7 @@ namespace veq::status_notifier::testing {
 
 namespace {
 
-constexpr char kIntrospection[] = R"xml(<node>
+constexpr char INTROSPECTION[] = R"xml(<node>
   <interface name="org.kde.StatusNotifierWatcher">
     <method name="RegisterStatusNotifierItem"><arg name="service" type="s" direction="in"/></method>
   </interface>
@@ -20,7 +20,7 @@ void FakeWatcher::start(const PrivateBus& bus) {
   connection_ = bus.connect();
   ASSERT_TRUE(connection_);
   glib::ErrorSlot error;
-  const glib::GDBusNodeInfoPtr node(g_dbus_node_info_new_for_xml(kIntrospection, error.out()));
+  const glib::GDBusNodeInfoPtr node(g_dbus_node_info_new_for_xml(INTROSPECTION, error.out()));
   ASSERT_TRUE(node) << error.message();
   static const GDBusInterfaceVTable vtable{&FakeWatcher::on_method_call, nullptr, nullptr, {}};
   object_id_ =

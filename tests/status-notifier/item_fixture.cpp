@@ -28,7 +28,7 @@ std::vector<std::uint8_t> numbered_pixels(std::uint32_t side) {
 shell::TraySpec product_spec(const std::vector<std::uint8_t>& pixels, std::uint32_t side) {
   shell::TraySpec spec;
   spec.id = "veq-meet-tray";
-  spec.icon = shell::AppIcon{kIconName, {shell::RgbaImage{pixels, side, side}}};
+  spec.icon = shell::AppIcon{ICON_NAME, {shell::RgbaImage{pixels, side, side}}};
   spec.tooltip = "VEQ Meet";
   spec.menu = {{"show", "Ko\xCA\xBBrsatish", true, std::nullopt},
                {"quit", "Chiqish", true, std::nullopt}};

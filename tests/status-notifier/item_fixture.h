@@ -34,9 +34,9 @@ std::string describe(const shell::TrayEvent& event);
 // R = 16i+1, G = 16i+2, B = 16i+3, A = 16i+4 (wrapping past 255).
 std::vector<std::uint8_t> numbered_pixels(std::uint32_t side);
 
-inline constexpr const char* kIconName = "uz.veq.MeetDesktop";
+inline constexpr const char* ICON_NAME = "uz.veq.MeetDesktop";
 
-// The program's tray: id, tooltip, the two menu items, and an icon named kIconName with one
+// The program's tray: id, tooltip, the two menu items, and an icon named ICON_NAME with one
 // image of these pixels.
 shell::TraySpec product_spec(const std::vector<std::uint8_t>& pixels, std::uint32_t side);
 

@@ -19,7 +19,7 @@ using veq::shell::AssetSet;
 using veq::shell::content_security_policy;
 using veq::shell::HashSource;
 
-const std::string kPolicy =
+const std::string POLICY =
     "default-src 'self'; connect-src veqipc:; img-src 'self' data:; style-src 'self'; "
     "script-src 'self'; object-src 'none'; base-uri 'none'";
 
@@ -37,7 +37,7 @@ class LauncherRequest : public testing::TestWithParam<LauncherCase> {};
 
 TEST_P(LauncherRequest, IsAnsweredFromTheEntryItResolvesTo) {
   const auto& param = GetParam();
-  const auto response = answer_asset_request(param.address, launcher_assets(), kPolicy);
+  const auto response = answer_asset_request(param.address, launcher_assets(), POLICY);
   ASSERT_TRUE(response.has_value());
   EXPECT_EQ(response->body.data(), launcher_assets().get(param.key)->data()) << "as " << param.key;
   EXPECT_EQ(response->mime_type, param.mime_type);
@@ -83,7 +83,7 @@ TEST(LauncherPolicy, AddsTheServedScriptsHashAfterSelfAndKeepsTheRestAsConfigure
   ASSERT_TRUE(script.has_value());
   const std::string hash = "'sha256-" + sha256_base64(*script) + "'";
 
-  const auto response = answer_asset_request("veqapp://localhost/", launcher_assets(), kPolicy);
+  const auto response = answer_asset_request("veqapp://localhost/", launcher_assets(), POLICY);
   ASSERT_TRUE(response.has_value());
   EXPECT_EQ(response->content_security_policy,
             "default-src 'self'; connect-src veqipc:; img-src 'self' data:; style-src 'self'; "
@@ -199,9 +199,9 @@ TEST_P(PolicyHeader, IsBuiltLikeThis) {
   EXPECT_EQ(content_security_policy(GetParam().policy, GetParam().hashes), GetParam().header);
 }
 
-const HashSource kScript{HashSource::Kind::script, "'sha256-s'"};
-const HashSource kScript2{HashSource::Kind::script, "'sha256-t'"};
-const HashSource kStyle{HashSource::Kind::style, "'sha256-c'"};
+const HashSource SCRIPT{HashSource::Kind::script, "'sha256-s'"};
+const HashSource SCRIPT2{HashSource::Kind::script, "'sha256-t'"};
+const HashSource STYLE{HashSource::Kind::style, "'sha256-c'"};
 
 INSTANTIATE_TEST_SUITE_P(
     Policies, PolicyHeader,
@@ -209,29 +209,29 @@ INSTANTIATE_TEST_SUITE_P(
         PolicyCase{
             "default-src 'self'; script-src 'self'", {}, "default-src 'self'; script-src 'self'"},
         PolicyCase{
-            "script-src 'self'", {kScript, kScript2}, "script-src 'self' 'sha256-s' 'sha256-t'"},
+            "script-src 'self'", {SCRIPT, SCRIPT2}, "script-src 'self' 'sha256-s' 'sha256-t'"},
         // 'self' is added where missing, and kept once where it is already written in any case.
-        PolicyCase{"script-src https:", {kScript}, "script-src https: 'self' 'sha256-s'"},
-        PolicyCase{"SCRIPT-SRC 'SELF'", {kScript}, "SCRIPT-SRC 'SELF' 'sha256-s'"},
-        PolicyCase{"script-src 'selfish'", {kScript}, "script-src 'selfish' 'self' 'sha256-s'"},
+        PolicyCase{"script-src https:", {SCRIPT}, "script-src https: 'self' 'sha256-s'"},
+        PolicyCase{"SCRIPT-SRC 'SELF'", {SCRIPT}, "SCRIPT-SRC 'SELF' 'sha256-s'"},
+        PolicyCase{"script-src 'selfish'", {SCRIPT}, "script-src 'selfish' 'self' 'sha256-s'"},
         // A missing directive is added at the end.
         PolicyCase{
-            "default-src 'self'", {kScript}, "default-src 'self'; script-src 'self' 'sha256-s'"},
-        PolicyCase{"", {kScript}, "script-src 'self' 'sha256-s'"},
+            "default-src 'self'", {SCRIPT}, "default-src 'self'; script-src 'self' 'sha256-s'"},
+        PolicyCase{"", {SCRIPT}, "script-src 'self' 'sha256-s'"},
         // Style hashes go to style-src alone.
         PolicyCase{"style-src 'self'; script-src 'self'",
-                   {kStyle},
+                   {STYLE},
                    "style-src 'self' 'sha256-c'; script-src 'self'"},
         PolicyCase{"script-src 'self'",
-                   {kStyle, kScript},
+                   {STYLE, SCRIPT},
                    "script-src 'self' 'sha256-s'; style-src 'self' 'sha256-c'"},
         // Space around directives and empty ones are dropped; order stays as configured.
         PolicyCase{"  img-src data: ;; script-src 'self'  ;",
-                   {kScript},
+                   {SCRIPT},
                    "img-src data:; script-src 'self' 'sha256-s'"},
         // Only the first script-src counts for a browser, so only that one is extended.
         PolicyCase{"script-src 'self'; script-src 'none'",
-                   {kScript},
+                   {SCRIPT},
                    "script-src 'self' 'sha256-s'; script-src 'none'"}));
 
 }  // namespace

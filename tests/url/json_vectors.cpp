@@ -12,9 +12,9 @@ namespace {
 
 // JSON strings may hold U+0000, which json-glib's NUL-terminated strings would cut short. The
 // file's "\u0000" escapes become this private-use code point, which string_member turns back.
-constexpr std::string_view kNulEscape = "\\u0000";
-constexpr std::string_view kNulStandIn = "\\uDBFF\\uDFFD";
-constexpr std::string_view kNulStandInUtf8 = "\xF4\x8F\xBF\xBD";
+constexpr std::string_view NUL_ESCAPE = "\\u0000";
+constexpr std::string_view NUL_STAND_IN = "\\uDBFF\\uDFFD";
+constexpr std::string_view NUL_STAND_IN_UTF8 = "\xF4\x8F\xBF\xBD";
 
 std::string with_nul_stand_ins(std::string_view json) {
   std::string out;
@@ -22,9 +22,9 @@ std::string with_nul_stand_ins(std::string_view json) {
   for (std::size_t i = 0; i < json.size(); ++i) {
     if (json[i] != '\\') {
       out.push_back(json[i]);
-    } else if (json.substr(i, kNulEscape.size()) == kNulEscape) {
-      out.append(kNulStandIn);
-      i += kNulEscape.size() - 1;
+    } else if (json.substr(i, NUL_ESCAPE.size()) == NUL_ESCAPE) {
+      out.append(NUL_STAND_IN);
+      i += NUL_ESCAPE.size() - 1;
     } else {
       out.append(json.substr(i, 2));
       ++i;
@@ -45,7 +45,7 @@ JsonFile::JsonFile(const std::string& path) : parser_(json_parser_new()) {
   }
   const glib::GCharPtr owned_contents(contents);
   const std::string text(contents, length);
-  if (text.find(kNulStandInUtf8) != std::string::npos ||
+  if (text.find(NUL_STAND_IN_UTF8) != std::string::npos ||
       text.find("\\uDBFF") != std::string::npos || text.find("\\udbff") != std::string::npos) {
     error_ = path + " holds U+10FFFD, which the loader needs for U+0000";
     return;
@@ -64,9 +64,9 @@ std::optional<std::string> string_member(JsonObject* object, const char* name) {
   JsonNode* node = json_object_get_member(object, name);
   if (JSON_NODE_HOLDS_NULL(node)) return std::nullopt;
   std::string value = json_node_get_string(node);
-  for (std::size_t at = value.find(kNulStandInUtf8); at != std::string::npos;
-       at = value.find(kNulStandInUtf8, at + 1)) {
-    value.replace(at, kNulStandInUtf8.size(), 1, '\0');
+  for (std::size_t at = value.find(NUL_STAND_IN_UTF8); at != std::string::npos;
+       at = value.find(NUL_STAND_IN_UTF8, at + 1)) {
+    value.replace(at, NUL_STAND_IN_UTF8.size(), 1, '\0');
   }
   return value;
 }

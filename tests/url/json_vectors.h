@@ -35,7 +35,7 @@ std::optional<std::string> string_member(JsonObject* object, const char* name);
 std::string api_getter(const Url& url, const std::string& name);
 
 // Names of the getters api_getter knows.
-inline constexpr const char* kApiGetters[] = {"href",   "protocol", "username", "password",
+inline constexpr const char* API_GETTERS[] = {"href",   "protocol", "username", "password",
                                               "host",   "hostname", "port",     "pathname",
                                               "search", "hash",     "origin"};
 

@@ -19,7 +19,7 @@ struct Tally {
 // Compares every getter that the case lists; returns the mismatches, empty when all match.
 std::string compare_getters(JsonObject* expected, const Url& url) {
   std::ostringstream mismatches;
-  for (const char* getter : kApiGetters) {
+  for (const char* getter : API_GETTERS) {
     const auto want = string_member(expected, getter);
     if (!want) continue;
     const std::string got = api_getter(url, getter);

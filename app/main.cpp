@@ -1,8 +1,8 @@
 // The program's process entry, in the application module: the starter calls it once this copy
 // is the first.
 #include "app/run.h"
+#include "base/app_module_entry.h"
 #include "shell-linux/gio/started_application.h"
-#include "starter/app_module_entry.h"
 
 int VEQ_APP_MODULE_ENTRY(GApplication* application, int argc, char** argv) {
   veq::gio::adopt_started_application({application, argc, argv});

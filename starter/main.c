@@ -4,8 +4,8 @@
 #include <gio/gio.h>
 #include <stdio.h>
 
+#include "base/app_module_entry.h"
 #include "base/identity.h"
-#include "starter/app_module_entry.h"
 #include "starter/command_line.h"
 #include "starter/start.h"
 

@@ -5,8 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "base/app_module_entry.h"
 #include "base/fatal.h"
-#include "starter/app_module_entry.h"
 #include "starter/hand_over.h"
 #include "starter/starter_application.h"
 

@@ -1,6 +1,6 @@
 #include "starter/starter_application.h"
 
-#include "starter/app_module_entry.h"
+#include "base/app_module_entry.h"
 
 struct _VeqStarterApplication {
   GApplication parent_instance;

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "base/glib_ptr.h"
 #include "shell-linux/gio/end_signals.h"
 #include "shell-linux/gio/runtime.h"
 #include "shell-linux/gio/setup_context.h"
 #include "shell-linux/gio/started_application.h"
-#include "shell-linux/glib_ptr.h"
 #include "shell/builder.h"
 
 namespace veq::gio {

@@ -2,7 +2,7 @@
 
 #include <json-glib/json-glib.h>
 
-#include "shell-linux/glib_ptr.h"
+#include "base/glib_ptr.h"
 
 namespace veq::gio {
 

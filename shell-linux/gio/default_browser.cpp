@@ -2,7 +2,7 @@
 
 #include <gio/gio.h>
 
-#include "shell-linux/glib_ptr.h"
+#include "base/glib_ptr.h"
 
 namespace veq::gio {
 

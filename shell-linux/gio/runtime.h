@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "base/glib_ptr.h"
 #include "shell-linux/gio/ui_module.h"
 #include "shell-linux/gio/worker_tasks.h"
-#include "shell-linux/glib_ptr.h"
 #include "shell/app_handle.h"
 #include "shell/builder.h"
 #include "shell/setup.h"

@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "base/app_module_entry.h"
+#include "base/glib_ptr.h"
 #include "shell-linux/gio/activation_token.h"
-#include "shell-linux/glib_ptr.h"
-#include "starter/app_module_entry.h"
 
 namespace veq::gio {
 

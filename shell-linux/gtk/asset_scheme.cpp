@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell-linux/glib_ptr.h"
+#include "base/glib_ptr.h"
 #include "shell/asset_protocol.h"
 #include "shell/local_pages.h"
 

@@ -5,9 +5,9 @@
 
 #include "shell-linux/gtk/gtk_ui_module.h"
 
+#include "base/glib_ptr.h"
 #include "shell-linux/gio/runtime.h"
 #include "shell-linux/gio/ui_module.h"
-#include "shell-linux/glib_ptr.h"
 #include "shell-linux/gtk/no_gpu_switch.h"
 #include "shell-linux/gtk/web_context.h"
 #include "shell-linux/gtk/web_window.h"

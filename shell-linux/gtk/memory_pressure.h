@@ -2,7 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "shell-linux/glib_ptr.h"
+#include "base/glib_ptr.h"
 
 namespace veq::gtk {
 

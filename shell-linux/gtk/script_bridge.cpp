@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "base/glib_ptr.h"
 #include "shell-linux/gio/bridge_json.h"
 #include "shell-linux/gio/main_thread.h"
 #include "shell-linux/gio/runtime.h"
-#include "shell-linux/glib_ptr.h"
 #include "shell-linux/gtk/web_window.h"
 #include "shell-linux/web_process_messages.h"
 #include "shell/bridge_policy.h"

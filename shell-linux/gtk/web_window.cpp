@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "base/glib_ptr.h"
 #include "shell-linux/gio/activation_token.h"
 #include "shell-linux/gio/main_thread.h"
 #include "shell-linux/gio/runtime.h"
-#include "shell-linux/glib_ptr.h"
 #include "shell-linux/gtk/context_menu.h"
 #include "shell-linux/gtk/downloads.h"
 #include "shell-linux/gtk/drawing_policy.h"

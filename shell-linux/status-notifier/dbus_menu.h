@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell-linux/glib_ptr.h"
+#include "base/glib_ptr.h"
 #include "shell/expected.h"
 #include "shell/tray.h"
 

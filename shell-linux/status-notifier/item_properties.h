@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "shell-linux/glib_ptr.h"
+#include "base/glib_ptr.h"
 #include "shell/expected.h"
 #include "shell/tray.h"
 

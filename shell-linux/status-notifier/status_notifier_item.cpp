@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "shell-linux/glib_ptr.h"
+#include "base/glib_ptr.h"
 #include "shell-linux/status-notifier/dbus_menu.h"
 #include "shell-linux/status-notifier/item_properties.h"
 

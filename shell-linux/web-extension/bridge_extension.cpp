@@ -9,7 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "shell-linux/glib_ptr.h"
+#include "base/glib_ptr.h"
 #include "shell-linux/web-extension/browser_page_requests.h"
 #include "shell-linux/web-extension/engine_features_report.h"
 #include "shell-linux/web-extension/warm_connection.h"

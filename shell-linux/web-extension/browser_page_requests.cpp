@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell-linux/glib_ptr.h"
+#include "base/glib_ptr.h"
 #include "shell/browser_pages.h"
 #include "url/url.h"
 

@@ -1,6 +1,6 @@
 #include "shell-linux/web-extension/warm_connection.h"
 
-#include "shell-linux/glib_ptr.h"
+#include "base/glib_ptr.h"
 #include "shell-linux/web_process_messages.h"
 
 namespace veq::web_process {

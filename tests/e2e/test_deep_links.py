@@ -105,7 +105,7 @@ class DeepLinkTest(DesktopTestCase):
         self.assertEqual(self.desktop.active_window(), window.id)
         self.assertEqual(_navigations(self.service.entries()[mark:]), [])
 
-    def test_sign_in_hand_off_finishes_on_the_connect_page(self):
+    def test_sign_in_in_the_browser_finishes_on_the_connect_page(self):
         self.start_on_launcher()
         roads.open_link(self.desktop, "veqmeet://signin")
         self.service.wait_report(page="connect")

@@ -3,7 +3,7 @@
 #include <gio/gio.h>
 #include <stdio.h>
 
-#include "starter/app_module_entry.h"
+#include "base/app_module_entry.h"
 
 int VEQ_APP_MODULE_ENTRY(GApplication* application, int argc, char** argv) {
   const GApplicationFlags flags = g_application_get_flags(application);

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/app_module_entry.h"
+#include "base/glib_ptr.h"
 #include "base/identity.h"
-#include "shell-linux/glib_ptr.h"
-#include "starter/app_module_entry.h"
 #include "starter/starter_application.h"
 #include "tests/support/main_loop.h"
 #include "tests/support/private_bus.h"

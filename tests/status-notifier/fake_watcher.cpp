@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell-linux/glib_ptr.h"
+#include "base/glib_ptr.h"
 
 namespace veq::status_notifier::testing {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell-linux/glib_ptr.h"
+#include "base/glib_ptr.h"
 #include "tests/support/private_bus.h"
 
 namespace veq::status_notifier::testing {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell-linux/glib_ptr.h"
+#include "base/glib_ptr.h"
 
 namespace veq::status_notifier {
 namespace {

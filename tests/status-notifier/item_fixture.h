@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell-linux/glib_ptr.h"
+#include "base/glib_ptr.h"
 #include "shell-linux/status-notifier/status_notifier_item.h"
 #include "shell/tray.h"
 #include "tests/status-notifier/fake_watcher.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "shell-linux/glib_ptr.h"
+#include "base/glib_ptr.h"
 #include "url/url.h"
 
 namespace veq::url::testing {

@@ -3,11 +3,11 @@
 // second-start benchmark holds the program's second copy against it.
 #include <gio/gio.h>
 
+#include "base/glib_ptr.h"
 #include "base/identity.h"
 
 int main(int argc, char** argv) {
-  GApplication* application = g_application_new(VEQ_APP_ID, G_APPLICATION_HANDLES_COMMAND_LINE);
-  const int status = g_application_run(application, argc, argv);
-  g_object_unref(application);
-  return status;
+  const veq::glib::GObjectPtr<GApplication> application(
+      g_application_new(VEQ_APP_ID, G_APPLICATION_HANDLES_COMMAND_LINE));
+  return g_application_run(application.get(), argc, argv);
 }

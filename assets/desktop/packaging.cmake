@@ -35,6 +35,10 @@ set(_metainfo ${PROJECT_BINARY_DIR}/share/metainfo/${VEQ_APP_ID}.metainfo.xml)
 configure_file(${_desktop_src}/application.metainfo.xml.in ${_metainfo} @ONLY)
 install(FILES ${_metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
+# The macOS bundle's Info.plist, from the same names; written for a bundle to take, installed by
+# nothing here.
+configure_file(${_desktop_src}/Info.plist.in ${PROJECT_BINARY_DIR}/macos/Info.plist @ONLY)
+
 # For the program in the build tree: the entry that claims the scheme's links and the D-Bus
 # service that starts the program for them. The end-to-end tests install these into their
 # private desktop.

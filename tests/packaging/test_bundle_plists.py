@@ -1,4 +1,5 @@
-"""The macOS bundle's Info.plist and entitlements, read the way the system reads them."""
+"""The macOS bundle's Info.plist, as the build writes it, and entitlements, read the way the system
+reads them."""
 import os
 import pathlib
 import plistlib
@@ -15,14 +16,14 @@ VERSION = os.environ["VEQ_PKG_VERSION"]
 DESKTOP = SOURCE / "assets" / "desktop"
 
 
-def load(name):
-    with open(DESKTOP / name, "rb") as f:
+def load(path):
+    with open(path, "rb") as f:
         return plistlib.load(f, fmt=plistlib.FMT_XML)
 
 
 class InfoPlistTest(unittest.TestCase):
     def setUp(self):
-        self.info = load("Info.plist")
+        self.info = load(BUILD / "macos" / "Info.plist")
 
     def test_bundle_keys(self):
         # (key, value): the value and its type both matter; a string "true" is not a boolean.
@@ -80,11 +81,11 @@ class InfoPlistTest(unittest.TestCase):
 
 class EntitlementsTest(unittest.TestCase):
     def test_exactly_camera_and_microphone(self):
-        self.assertEqual(load("veq-meet.entitlements"), {
+        self.assertEqual(load(DESKTOP / "veq-meet.entitlements"), {
             "com.apple.security.device.camera": True,
             "com.apple.security.device.audio-input": True,
         })
-        for value in load("veq-meet.entitlements").values():
+        for value in load(DESKTOP / "veq-meet.entitlements").values():
             self.assertIs(value, True)
 
 

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string_view json(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  const auto decoded = gio::decode_text_arguments("open_meet", json, names);
+  const auto decoded = decode_text_arguments("open_meet", json, names);
   if (!decoded) {
     if (!decoded.error().message.starts_with("invalid arguments for command open_meet: ")) {
       fail("error without the bridge's prefix", json, decoded.error().message);
@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Write the values back as an object of texts and read them again.
   std::string object = "{";
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::string name = gio::json_string_array({names[i]});
-    const std::string value = gio::json_string_array({(*decoded)[i]});
+    const std::string name = json_string_array({names[i]});
+    const std::string value = json_string_array({(*decoded)[i]});
     if (!g_utf8_validate(value.data(), static_cast<gssize>(value.size()), nullptr)) {
       fail("decoded value written as text that is no UTF-8", json, value);
     }
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     object += name.substr(1, name.size() - 2) + ":" + value.substr(1, value.size() - 2);
   }
   object += "}";
-  const auto again = gio::decode_text_arguments("open_meet", object, names);
+  const auto again = decode_text_arguments("open_meet", object, names);
   if (!again) fail("written values do not decode", json, again.error().message);
   if (*again != *decoded) fail("values change when written and read again", json, object);
   return 0;

@@ -13,6 +13,7 @@
 namespace veq::navigation {
 namespace {
 
+using testing::BROUGHT_FORWARD;
 using testing::FakeRuntime;
 using testing::FakeWindow;
 using testing::HOST;
@@ -22,7 +23,6 @@ using testing::parse_url;
 using testing::room;
 using Op = FakeWindow::Operation;
 
-const std::vector<Op> BROUGHT_FORWARD = {Op::unminimize, Op::show, Op::set_focus};
 const std::vector<Op> NAVIGATED_AND_BROUGHT_FORWARD = {Op::navigate, Op::unminimize, Op::show,
                                                        Op::set_focus};
 

@@ -13,17 +13,14 @@
 namespace veq::main_window {
 namespace {
 
+using testing::BROUGHT_BACK_TO_THE_LAUNCHER;
+using testing::BROUGHT_FORWARD;
 using testing::FakeRuntime;
 using testing::FakeWindow;
 using testing::LAUNCHER;
 using testing::ORIGIN;
 using testing::parse_url;
 using Op = FakeWindow::Operation;
-
-const std::vector<Op> BROUGHT_FORWARD = {Op::unminimize, Op::show, Op::set_focus};
-// Brought forward showing the launcher, which then warms the service's connection for a join.
-const std::vector<Op> BROUGHT_BACK_TO_THE_LAUNCHER = {Op::unminimize, Op::show, Op::set_focus,
-                                                      Op::warm_connection};
 
 class MainWindow : public ::testing::Test {
  protected:

@@ -16,16 +16,13 @@
 namespace veq::app {
 namespace {
 
+using testing::BROUGHT_BACK_TO_THE_LAUNCHER;
 using testing::FakeRuntime;
 using testing::FakeSetupContext;
 using testing::FakeWindow;
 using testing::LAUNCHER;
 using testing::parse_url;
 using Op = FakeWindow::Operation;
-
-// Brought forward showing the launcher, which then warms the service's connection for a join.
-const std::vector<Op> BROUGHT_FORWARD = {Op::unminimize, Op::show, Op::set_focus,
-                                         Op::warm_connection};
 
 class Tray : public ::testing::Test {
  protected:
@@ -77,7 +74,7 @@ TEST_F(Tray, CreatesTheIconWithItsMenuAndRecordsThatItExists) {
   // The tray delivers its events to the program's handlers.
   ASSERT_TRUE(spec.on_tray_event && spec.on_menu_event);
   spec.on_tray_event(runtime->handle(), shell::TrayEvent{});
-  EXPECT_EQ(main->operations(), BROUGHT_FORWARD);
+  EXPECT_EQ(main->operations(), BROUGHT_BACK_TO_THE_LAUNCHER);
   spec.on_menu_event(runtime->handle(), "quit");
   EXPECT_EQ(runtime->exit_requests(), std::vector<int>{0});
 }
@@ -119,14 +116,15 @@ TEST_F(Tray, ShowsTheWindowOnlyWhenTheLeftButtonIsReleased) {
     SCOPED_TRACE(i);
     main = runtime->add_window("main", parse_url(LAUNCHER));
     handle_tray_event(runtime->handle(), cases[i].first);
-    EXPECT_EQ(main->operations(), cases[i].second ? BROUGHT_FORWARD : std::vector<Op>{});
+    EXPECT_EQ(main->operations(),
+              cases[i].second ? BROUGHT_BACK_TO_THE_LAUNCHER : std::vector<Op>{});
   }
   EXPECT_TRUE(runtime->exit_requests().empty());
 }
 
 TEST_F(Tray, MenuShowsTheWindowOrQuitsAndIgnoresOtherItems) {
   handle_tray_menu_event(runtime->handle(), "show");
-  EXPECT_EQ(main->operations(), BROUGHT_FORWARD);
+  EXPECT_EQ(main->operations(), BROUGHT_BACK_TO_THE_LAUNCHER);
   EXPECT_TRUE(runtime->exit_requests().empty());
 
   main = runtime->add_window("main", parse_url(LAUNCHER));

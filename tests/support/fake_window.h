@@ -76,4 +76,13 @@ class FakeWindow : public shell::Window {
   std::optional<shell::Notice> notice_;
 };
 
+// What a window brought forward records: un-minimised, shown, focused.
+inline const std::vector<FakeWindow::Operation> BROUGHT_FORWARD = {
+    FakeWindow::Operation::unminimize, FakeWindow::Operation::show,
+    FakeWindow::Operation::set_focus};
+// Brought forward showing the launcher, which then warms the service's connection for a join.
+inline const std::vector<FakeWindow::Operation> BROUGHT_BACK_TO_THE_LAUNCHER = {
+    FakeWindow::Operation::unminimize, FakeWindow::Operation::show,
+    FakeWindow::Operation::set_focus, FakeWindow::Operation::warm_connection};
+
 }  // namespace veq::testing

@@ -46,10 +46,9 @@ class HandleDeepLink : public ::testing::Test {
       runtime = std::make_shared<FakeRuntime>();
       main = runtime->add_window("main", parse_url(c.current));
       handle_deep_link(runtime->handle(), parse_url(c.link));
-      std::vector<std::string> navigations;
-      for (const auto& target : main->navigations()) navigations.push_back(target.href());
-      EXPECT_EQ(navigations, c.navigation ? std::vector<std::string>{*c.navigation}
-                                          : std::vector<std::string>{});
+      EXPECT_EQ(testing::hrefs(main->navigations()), c.navigation
+                                                         ? std::vector<std::string>{*c.navigation}
+                                                         : std::vector<std::string>{});
       const auto expected_operations = c.navigation        ? NAVIGATED_AND_BROUGHT_FORWARD
                                        : c.brought_forward ? BROUGHT_FORWARD
                                                            : std::vector<Op>{};

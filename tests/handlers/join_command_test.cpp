@@ -38,16 +38,9 @@ class OpenMeet : public ::testing::Test {
     return status.error().message;
   }
 
-  std::vector<std::string> navigations() const {
-    std::vector<std::string> hrefs;
-    for (const auto& target : main->navigations()) hrefs.push_back(target.href());
-    return hrefs;
-  }
-
+  std::vector<std::string> navigations() const { return testing::hrefs(main->navigations()); }
   std::vector<std::string> browser_opens() const {
-    std::vector<std::string> hrefs;
-    for (const auto& address : runtime->browser_opens()) hrefs.push_back(address.href());
-    return hrefs;
+    return testing::hrefs(runtime->browser_opens());
   }
 };
 

@@ -41,17 +41,8 @@ class MainWindowTest : public ::testing::Test {
     return main->notice() ? std::optional(main->notice()->text) : std::nullopt;
   }
 
-  std::vector<std::string> navigations() const {
-    std::vector<std::string> hrefs;
-    for (const auto& target : main->navigations()) hrefs.push_back(target.href());
-    return hrefs;
-  }
-
-  std::vector<std::string> browser_opens() const {
-    std::vector<std::string> hrefs;
-    for (const auto& address : runtime->browser_opens()) hrefs.push_back(address.href());
-    return hrefs;
-  }
+  std::vector<std::string> navigations() const { return hrefs(main->navigations()); }
+  std::vector<std::string> browser_opens() const { return hrefs(runtime->browser_opens()); }
 
   std::shared_ptr<FakeRuntime> runtime = std::make_shared<FakeRuntime>();
   FakeSetupContext setup{runtime};

@@ -39,9 +39,7 @@ class SetupApp : public ::testing::Test {
   }
 
   std::vector<std::string> main_navigations() {
-    std::vector<std::string> hrefs;
-    for (const auto& target : runtime_main()->navigations()) hrefs.push_back(target.href());
-    return hrefs;
+    return testing::hrefs(runtime_main()->navigations());
   }
 
   std::shared_ptr<testing::FakeWindow> runtime_main() {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "navigation/meet_addresses.h"
 #include "url/url.h"
@@ -14,6 +15,13 @@ inline url::Url parse_url(std::string_view text) {
   auto parsed = url::Url::parse(text);
   if (!parsed) throw std::invalid_argument("test address does not parse: " + std::string(text));
   return *std::move(parsed);
+}
+
+// The addresses as text, so that a failed comparison shows them.
+inline std::vector<std::string> hrefs(const std::vector<url::Url>& addresses) {
+  std::vector<std::string> texts;
+  for (const auto& address : addresses) texts.push_back(address.href());
+  return texts;
 }
 
 inline const std::string ORIGIN(navigation::MEET_ORIGIN);

@@ -30,16 +30,13 @@ def run(settings, results):
     gi.require_version("Gio", "2.0")
     from gi.repository import Gio, GLib
 
-    from harness import Desktop, config, roads
+    from harness import Desktop, config, roads, session_bus
 
     latencies, replies, floors = [], [], []
     tls = ssl.create_default_context()  # the system store, with the run's own authority in it
     with Desktop("bench-link") as desktop:
         desktop.install_program_integration()
-        bus = Gio.DBusConnection.new_for_address_sync(
-            desktop.env["DBUS_SESSION_BUS_ADDRESS"],
-            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
-            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        bus = session_bus.connect(desktop.env["DBUS_SESSION_BUS_ADDRESS"])
         try:
             for i in range(settings.runs + (0 if settings.smoke else 1)):
                 program = desktop.start_program(name=f"link-{i}")

@@ -39,7 +39,7 @@ import gi
 gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
-from . import config, roads  # noqa: E402
+from . import config, roads, session_bus  # noqa: E402
 from .case import DesktopTestCase  # noqa: E402
 from .desktop import PROGRAM_TITLE, Desktop  # noqa: E402
 from .waiting import TimeoutExpired, wait_until  # noqa: E402
@@ -328,10 +328,7 @@ class ShellConnection:
     """The harness's own connection to the session bus, holding the names the shell answers."""
 
     def __init__(self, bus_address):
-        self.bus = Gio.DBusConnection.new_for_address_sync(
-            bus_address,
-            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
-            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        self.bus = session_bus.connect(bus_address)
         for name in (_PORTAL_NAME, _SCREENSHOT_TOOL_NAME):
             self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                       "RequestName", GLib.Variant("(su)", (name, 4)), "(u)")  # 4: do not queue

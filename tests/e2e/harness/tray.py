@@ -6,6 +6,7 @@ import gi
 gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
+from . import session_bus  # noqa: E402
 from .waiting import wait_until  # noqa: E402
 
 WATCHER = "org.kde.StatusNotifierWatcher"
@@ -15,10 +16,7 @@ MENU = "com.canonical.dbusmenu"
 
 class TrayHost:
     def __init__(self, bus_address):
-        self.bus = Gio.DBusConnection.new_for_address_sync(
-            bus_address,
-            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
-            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        self.bus = session_bus.connect(bus_address)
 
     def close(self):
         if not self.bus.is_closed():  # a test may have ended the bus under it

@@ -42,8 +42,7 @@ configure_file(${_desktop_src}/Info.plist.in ${PROJECT_BINARY_DIR}/macos/Info.pl
 # For the program in the build tree: the entry that claims the scheme's links and the D-Bus
 # service that starts the program for them. The end-to-end tests install these into their
 # private desktop.
-set(VEQ_DBUS_EXEC ${PROJECT_BINARY_DIR}/veq-meet)
-set(VEQ_DESKTOP_EXEC ${PROJECT_BINARY_DIR}/veq-meet)
+set(VEQ_COMMAND_PATH ${PROJECT_BINARY_DIR}/veq-meet)
 configure_file(${_desktop_src}/application.service.in
   ${PROJECT_BINARY_DIR}/share/dbus-1/services/${VEQ_APP_ID}.service @ONLY)
 configure_file(${_desktop_src}/application.desktop.in
@@ -55,11 +54,10 @@ configure_file(${_desktop_src}/application.desktop.in
 # the files are written then, from the same templates the build tree uses.
 install(CODE "
   if(IS_ABSOLUTE \"${CMAKE_INSTALL_BINDIR}\")
-    set(VEQ_DBUS_EXEC \"${CMAKE_INSTALL_BINDIR}/veq-meet\")
+    set(VEQ_COMMAND_PATH \"${CMAKE_INSTALL_BINDIR}/veq-meet\")
   else()
-    set(VEQ_DBUS_EXEC \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/veq-meet\")
+    set(VEQ_COMMAND_PATH \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/veq-meet\")
   endif()
-  set(VEQ_DESKTOP_EXEC \"\${VEQ_DBUS_EXEC}\")
   set(VEQ_APP_ID \"${VEQ_APP_ID}\")
   set(VEQ_LINK_SCHEME \"${VEQ_LINK_SCHEME}\")
   # One staging folder per destination, so that installs running side by side do not collide.

@@ -2,6 +2,7 @@
 // with files, for builds without libFuzzer: the unit tests replay every target's corpus this way.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,11 @@ namespace {
 
 void replay(const std::filesystem::path& file) {
   std::ifstream stream(file, std::ios::binary);
+  if (!stream) {
+    // A corpus that cannot be read must not pass as a clean run.
+    std::fprintf(stderr, "cannot read %s\n", file.c_str());
+    std::exit(1);
+  }
   const std::vector<char> bytes{std::istreambuf_iterator<char>(stream), {}};
   LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
@@ -24,15 +30,18 @@ int main(int argc, char** argv) {
   std::size_t inputs = 0;
   for (int i = 1; i < argc; ++i) {
     const std::filesystem::path path = argv[i];
-    if (std::filesystem::is_directory(path)) {
-      for (const auto& entry : std::filesystem::directory_iterator(path)) {
-        if (entry.is_regular_file()) replay(entry.path()), ++inputs;
-      }
-    } else {
-      replay(path), ++inputs;
+    if (!std::filesystem::is_directory(path)) {
+      replay(path);
+      ++inputs;
+      continue;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(path)) {
+      if (!entry.is_regular_file()) continue;
+      replay(entry.path());
+      ++inputs;
     }
   }
   std::printf("%zu inputs replayed\n", inputs);
-  // A corpus that is not there replays nothing, which must not pass as a clean run.
+  // An empty corpus replays nothing, which must not pass as a clean run either.
   return inputs > 0 ? 0 : 1;
 }

@@ -169,7 +169,7 @@ class Desktop:
             "XDG_SESSION_TYPE": self.session_type,
         }
         # The sanitizers' own settings, read by their runtimes when a sanitized build is tested.
-        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "QTWEBENGINE_DISABLE_SANDBOX"):
             if name in os.environ:
                 self.env[name] = os.environ[name]
         self._start_display()

@@ -73,8 +73,7 @@ class QtUiModule : public gio::UiModule {
     }
     // Windows, their pages and the profile end before the application object does, while the
     // loop can still serve the engine's last work.
-    g_signal_connect_swapped(application, "shutdown",
-                             G_CALLBACK(+[](QtUiModule* self) { self->end(); }), this);
+    g_signal_connect_swapped(application, "shutdown", G_CALLBACK(end_on_shutdown), this);
     return {};
   }
 
@@ -93,6 +92,8 @@ class QtUiModule : public gio::UiModule {
   }
 
  private:
+  static void end_on_shutdown(QtUiModule* self, GApplication*) { self->end(); }
+
   void end() {
     if (!application_) return;
     for (QWidget* window : QApplication::topLevelWidgets()) delete window;

@@ -168,6 +168,7 @@ class Desktop:
             "XDG_DATA_DIRS": "/usr/local/share:/usr/share", "XDG_CONFIG_DIRS": "/etc/xdg",
             "XDG_SESSION_TYPE": self.session_type,
         }
+        self._trust_test_authority()
         # The sanitizers' own settings, read by their runtimes when a sanitized build is tested.
         for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "QTWEBENGINE_DISABLE_SANDBOX"):
             if name in os.environ:
@@ -179,6 +180,18 @@ class Desktop:
         if self.with_tray_host:
             self._start_tray_host()
         self.service = MeetService(self.world).start()
+
+    def _trust_test_authority(self):
+        """Chromium's engine (Qt WebEngine) trusts NSS's own roots and the user's NSS database,
+        not the system's bundle: the run's authority goes into the private home's database."""
+        nssdb = self.home / ".pki" / "nssdb"
+        nssdb.mkdir(parents=True, mode=0o700)
+        ca = self.root / "test-ca.pem"
+        ca.write_bytes(self.world.authority.pem)
+        for argv in (["certutil", "-d", f"sql:{nssdb}", "-N", "--empty-password"],
+                     ["certutil", "-d", f"sql:{nssdb}", "-A", "-t", "C,,", "-n", "veq-e2e-ca",
+                      "-i", str(ca)]):
+            subprocess.run(argv, check=True, capture_output=True)
 
     def _spawn(self, argv, log, stdout=None, **kw):
         """Starts a helper of the session; its output goes to <root>/<log>."""

@@ -118,7 +118,12 @@ def _private_tmp():
 def _build_world():
     _run("mount", "--make-rprivate", "/")
     _run("ip", "link", "set", "lo", "up")
-    _run("ip", "addr", "add", _NON_LOOPBACK_ADDRESS, "dev", "lo")
+    # Chromium's engine counts a machine online only with an interface other than loopback up
+    # and running: a pair of virtual ends, both in here, carries the non-loopback address.
+    _run("ip", "link", "add", "veq0", "type", "veth", "peer", "name", "veq1")
+    _run("ip", "link", "set", "veq0", "up")
+    _run("ip", "link", "set", "veq1", "up")
+    _run("ip", "addr", "add", _NON_LOOPBACK_ADDRESS, "dev", "veq0")
     # Programs ask GLib's network monitor whether they are online (WebKit's navigator.onLine
     # among them), and it says yes only with a default route. Through loopback, a packet to
     # any other address comes back in and is dropped: the namespace has no way out.

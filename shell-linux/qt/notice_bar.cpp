@@ -1,6 +1,5 @@
 #include "shell-linux/qt/notice_bar.h"
 
-#include <QtWidgets/QAccessibleWidget>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -19,20 +18,10 @@ constexpr const char* BAR_STYLE =
     "QFrame#notice { background: #fcf3cf; border-bottom: 1px solid #e0c872; }"
     " QLabel { color: #2e2a1a; }";
 
-// Screen readers meet the bar as a notification with its name, as the desktop's info bars are
-// announced, not as a plain frame.
-QAccessibleInterface* accessible_bar(const QString&, QObject* object) {
-  auto* bar = dynamic_cast<NoticeBar*>(object);
-  return bar ? new QAccessibleWidget(bar, QAccessible::Notification, QString::fromUtf8(BAR_NAME))
-             : nullptr;
-}
-
 }  // namespace
 
 NoticeBar::NoticeBar(QWidget* parent)
     : QFrame(parent), text_(new QLabel(this)), action_(new QPushButton(this)) {
-  static const bool accessible = (QAccessible::installFactory(accessible_bar), true);
-  static_cast<void>(accessible);
   setObjectName("notice");
   setAccessibleName(QString::fromUtf8(BAR_NAME));
   setStyleSheet(QString::fromUtf8(BAR_STYLE));

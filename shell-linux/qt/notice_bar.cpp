@@ -6,6 +6,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
+#include <map>
 #include <utility>
 
 namespace veq::qt {
@@ -21,11 +22,19 @@ constexpr const char* BAR_STYLE =
 
 constexpr const char* OBJECT_NAME = "veq-notice";
 
+// The bars alive now. The factory below is asked about every object Qt makes accessible, some
+// still being made or ended, so it only compares their addresses with these.
+std::map<const QObject*, NoticeBar*>& live_bars() {
+  static std::map<const QObject*, NoticeBar*> bars;
+  return bars;
+}
+
 // Screen readers meet the bar as a notification with its name, as the desktop's info bars are
 // announced, not as a plain frame.
 QAccessibleInterface* accessible_bar(const QString&, QObject* object) {
-  if (!object || !object->isWidgetType() || object->objectName() != OBJECT_NAME) return nullptr;
-  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification,
+  const auto found = live_bars().find(object);
+  if (found == live_bars().end()) return nullptr;
+  return new QAccessibleWidget(found->second, QAccessible::Notification,
                                QString::fromUtf8(BAR_NAME));
 }
 
@@ -35,6 +44,7 @@ void make_notice_bars_accessible() { QAccessible::installFactory(accessible_bar)
 
 NoticeBar::NoticeBar(QWidget* parent)
     : QFrame(parent), text_(new QLabel(this)), action_(new QPushButton(this)) {
+  live_bars()[static_cast<QObject*>(this)] = this;
   setObjectName(OBJECT_NAME);
   setAccessibleName(QString::fromUtf8(BAR_NAME));
   setStyleSheet(QString::fromUtf8(BAR_STYLE));
@@ -54,6 +64,8 @@ NoticeBar::NoticeBar(QWidget* parent)
   QObject::connect(close, &QToolButton::clicked, this, [this] { dismiss(); });
   hide();
 }
+
+NoticeBar::~NoticeBar() { live_bars().erase(static_cast<QObject*>(this)); }
 
 void NoticeBar::show_notice(shell::Notice notice) {
   notice_ = std::move(notice);

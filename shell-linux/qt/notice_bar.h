@@ -15,6 +15,7 @@ namespace veq::qt {
 class NoticeBar : public QFrame {
  public:
   explicit NoticeBar(QWidget* parent);
+  ~NoticeBar() override;
   void show_notice(shell::Notice notice);
   void hide_notice();
 

@@ -319,8 +319,8 @@ class Desktop:
     def install_program_integration(self):
         """Installs the build's desktop entry and D-Bus service file into this session, as a
         package install would (with the MIME cache that GIO reads to find scheme handlers)."""
-        entry = config.SHARE / "applications" / "uz.veq.MeetDesktop.desktop"
-        service = config.SHARE / "dbus-1" / "services" / "uz.veq.MeetDesktop.service"
+        entry = config.SHARE / "applications" / f"{config.APP_ID}.desktop"
+        service = config.SHARE / "dbus-1" / "services" / f"{config.APP_ID}.service"
         for path in (entry, service):
             if not path.is_file():
                 raise AssertionError(f"the build has no {path}")
@@ -356,10 +356,37 @@ class Desktop:
         path.write_text(f"[D-BUS Service]\nName={bus_name}\nExec={exec_line}\n")
         return path
 
-    def run(self, *argv, timeout=30):
-        """Runs a command in the desktop's session and returns the CompletedProcess."""
-        return subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=timeout,
-                              stdin=subprocess.DEVNULL)
+    def run(self, *argv, timeout=30, env=None):
+        """Runs a command in the desktop's session (with the variables of env added) and
+        returns the CompletedProcess."""
+        return subprocess.run(argv, env=dict(self.env, **(env or {})), capture_output=True,
+                              text=True, timeout=timeout, stdin=subprocess.DEVNULL)
+
+    def program_bus_owner(self):
+        """The process that owns the program's name on the session bus, or None."""
+        done = self.run("gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
+                        "--object-path", "/org/freedesktop/DBus", "--method",
+                        "org.freedesktop.DBus.GetConnectionUnixProcessID", config.APP_ID)
+        if done.returncode != 0:
+            return None
+        return int(done.stdout.strip().strip("(),").split()[-1])
+
+    def has_bus_connection(self, pid):
+        """Whether the process has a connection to the session bus."""
+        done = self.run("gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
+                        "--object-path", "/org/freedesktop/DBus", "--method",
+                        "org.freedesktop.DBus.ListNames")
+        for name in done.stdout.replace("(", "").replace(")", "").replace("[", "") \
+                .replace("]", "").replace("'", "").split(","):
+            name = name.strip()
+            if not name.startswith(":"):
+                continue
+            owner = self.run("gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
+                             "--object-path", "/org/freedesktop/DBus", "--method",
+                             "org.freedesktop.DBus.GetConnectionUnixProcessID", name)
+            if owner.returncode == 0 and owner.stdout.strip().strip("(),").split()[-1] == str(pid):
+                return True
+        return False
 
     def open_uri(self, uri):
         """Opens an address as a desktop does when a link is clicked elsewhere (gio open)."""

@@ -1,4 +1,5 @@
-"""veqmeet: links handed over by the desktop (gio open, D-Bus activation)."""
+"""veqmeet: links handed over by the desktop (gio open, D-Bus activation, and xdg-open running
+the desktop entry's Exec line where it does not know the desktop)."""
 import os
 import secrets
 import stat
@@ -53,6 +54,34 @@ class DeepLinkTest(DesktopTestCase):
         # On a service page a close ends the program.
         window.close()
         self.assertEqual(wait_exit_of(pid), 0)
+
+    def test_a_link_through_the_entrys_exec_line_starts_the_program_and_opens_the_room(self):
+        roads.open_link_by_entry(self.desktop, "veqmeet://meeting/abc-defg-hij")
+        request = self.service.wait_request(path="/meeting/abc-defg-hij")
+        self.assertEqual(request.query, "client=desktop&join=1")
+        window = self.desktop.window_of()
+        self.assertEqual(self.desktop.active_window(), window.id)
+        self.assertEqual(self.desktop.program_bus_owner(), window.pid())
+
+    def test_a_link_through_the_entrys_exec_line_reaches_the_running_copy(self):
+        program, window = self.start_on_launcher()
+        window.minimize()
+        roads.open_link_by_entry(self.desktop, "veqmeet://signin/abc-defg-hij")
+        request = self.service.wait_request(path="/desktop/connect")
+        self.assertEqual(request.query, CONNECT_NEXT)
+        window.wait_viewable()
+        self.assertEqual(self.desktop.active_window(), window.id)
+        self.assertEqual(self.desktop.program_bus_owner(), program.pid)
+
+    def test_a_link_after_the_command_of_a_first_start_opens_nothing(self):
+        program = self.desktop.start_program(["veqmeet://meeting/abc-defg-hij"])
+        window = program.wait_window()
+        roads.wait_launcher(window)
+        # Still on the launcher: a join from it is the next thing the service sees.
+        mark = self.service.mark()
+        roads.join_from_launcher(window, "123456789")
+        self.service.wait_request(after=mark, path="/meeting/123-456-789")
+        self.assertEqual(self.service.requests(path="/meeting/abc-defg-hij"), [])
 
     def test_links_while_the_launcher_is_shown(self):
         for link, path, query in NAVIGATING:

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "shell/browser_pages.h"
+#include "shell/history_steps.h"
 #include "tests/handlers/test_addresses.h"
 #include "tests/support/fake_runtime.h"
 
@@ -122,6 +124,24 @@ TEST(AllowNavigation, LoadsOnlyOurPagesAndTheServiceButNeverTheAuthorizationPage
     EXPECT_EQ(allow_navigation(address), loaded);
     // The window leaves to the browser exactly the page with any query or fragment.
     EXPECT_EQ(shell::is_browser_page(authorization_page(), address), authorization);
+  }
+}
+
+TEST(HistoryStep, PassesOverEntriesForTheAuthorizationPage) {
+  const std::vector<url::Url> pages = {authorization_page()};
+  const std::string authorize = ORIGIN + "/desktop/authorize?state=s";
+  const std::string dashboard = ORIGIN + "/dashboard";
+  // (the addresses that way, nearest first; where the step goes)
+  const std::vector<std::pair<std::vector<std::string>, std::optional<std::size_t>>> cases = {
+      {{dashboard, authorize}, 0},
+      {{authorize, dashboard}, 1},
+      {{authorize, ORIGIN + "//Desktop/Authorize/", "", "veqapp://localhost/"}, 3},
+      {{authorize, ORIGIN + "/desktop%2Fauthorize"}, std::nullopt},
+      {{}, std::nullopt},
+  };
+  for (const auto& [addresses, step] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(addresses));
+    EXPECT_EQ(shell::history_step(addresses, pages), step);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "shell-linux/gtk/downloads.h"
 #include "shell-linux/gtk/drawing_policy.h"
 #include "shell-linux/gtk/engine_features_report.h"
+#include "shell-linux/gtk/history_steps.h"
 #include "shell-linux/gtk/load_errors.h"
 #include "shell-linux/gtk/media_permissions.h"
 #include "shell-linux/gtk/script_bridge.h"
@@ -304,19 +305,21 @@ gboolean on_menu_opened(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebK
                         gpointer data) {
   auto& context = context_of(data);
   const bool show =
-      rebuild_context_menu(menu, context.context_menu_hook, context.window->committed_url());
+      rebuild_context_menu(menu, context.context_menu_hook, context.window->committed_url(),
+                           context.window->web_view(), context.browser_pages);
   return show ? FALSE : TRUE;
 }
 
 // Back and forward in the window's history, as in browsers: Alt+Left and Alt+Right, and the
 // keyboard's own keys for them.
-gboolean walk_history(WebKitWebView* view, guint key, GdkModifierType modifiers) {
+gboolean walk_history(WebKitWebView* view, const BrowserPages& browser_pages, guint key,
+                      GdkModifierType modifiers) {
   const bool back = (modifiers == GDK_MOD1_MASK && key == GDK_KEY_Left) ||
                     (modifiers == 0 && key == GDK_KEY_Back);
   const bool forward = (modifiers == GDK_MOD1_MASK && key == GDK_KEY_Right) ||
                        (modifiers == 0 && key == GDK_KEY_Forward);
-  if (back && webkit_web_view_can_go_back(view)) webkit_web_view_go_back(view);
-  if (forward && webkit_web_view_can_go_forward(view)) webkit_web_view_go_forward(view);
+  if (back) step_history(view, browser_pages, HistoryDirection::back);
+  if (forward) step_history(view, browser_pages, HistoryDirection::forward);
   return back || forward;
 }
 
@@ -330,14 +333,17 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
 gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer data) {
   const auto modifiers =
       static_cast<GdkModifierType>(event->state & gtk_accelerator_get_default_mod_mask());
-  if (walk_history(context_of(data).window->web_view(), event->keyval, modifiers)) return TRUE;
+  auto& context = context_of(data);
+  if (walk_history(context.window->web_view(), context.browser_pages, event->keyval, modifiers)) {
+    return TRUE;
+  }
   if (modifiers != GDK_CONTROL_MASK) return FALSE;
   switch (gdk_keyval_to_lower(event->keyval)) {
     case GDK_KEY_w:  // close request, handled like the title bar's
       gtk_window_close(GTK_WINDOW(widget));
       return TRUE;
     case GDK_KEY_q:
-      context_of(data).runtime->request_exit(0);
+      context.runtime->request_exit(0);
       return TRUE;
     default:
       return FALSE;

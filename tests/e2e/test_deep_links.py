@@ -123,16 +123,25 @@ class DeepLinkTest(DesktopTestCase):
         self.assertEqual(_navigations(self.service.entries()[mark:]), [])
         self.assertTrue(program.running())
 
-    def test_a_room_spelled_with_escapes_counts_as_a_meeting(self):
-        program, window = self.start_on_launcher()
-        # The service gets /meeting/first-room for it.
-        roads.open_service_page(window, self.service, "/%6Deeting/first-room")
-        mark = self.service.mark()
-        window.minimize()
-        roads.open_link(self.desktop, "veqmeet://meeting/second-room")
-        window.wait_viewable()
-        self.assertEqual(self.desktop.active_window(), window.id)
-        self.assertEqual(_navigations(self.service.entries()[mark:]), [])
+    def test_a_room_under_another_spelling_counts_as_a_meeting(self):
+        # Each is the room first-room to some common server: the engine sends the first as
+        # /meeting/first-room, Python's http.server merges the slashes of the second, a server
+        # that ignores case or takes ";" parameters routes the others there.
+        for spelling in ("/%6Deeting/first-room", "//meeting/first-room",
+                         "/MEETING/first-room", "/meeting;x=1/first-room/"):
+            with self.subTest(spelling):
+                program, window = self.start_on_launcher()
+                try:
+                    roads.open_service_page(window, self.service,
+                                            f"https://{config.MEET_HOST}{spelling}")
+                    mark = self.service.mark()
+                    window.minimize()
+                    roads.open_link(self.desktop, "veqmeet://meeting/second-room")
+                    window.wait_viewable()
+                    self.assertEqual(self.desktop.active_window(), window.id)
+                    self.assertEqual(_navigations(self.service.entries()[mark:]), [])
+                finally:
+                    program.stop()  # the next spelling starts a first copy again
 
     def test_sign_in_in_the_browser_finishes_on_the_connect_page(self):
         self.start_on_launcher()

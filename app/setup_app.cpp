@@ -1,11 +1,13 @@
 #include "app/setup_app.h"
 
 #include <memory>
+#include <utility>
 
 #include "app/context_menu.h"
 #include "app/desktop_marker_script.h"
 #include "app/load_failure.h"
 #include "app/page_recovery.h"
+#include "app/site_data_notice.h"
 #include "app/tray.h"
 #include "app/window_notices.h"
 #include "navigation/deep_link_router.h"
@@ -46,6 +48,7 @@ shell::Status setup_app(shell::SetupContext& app) {
   (*builder)->on_download(navigation::allow_download);
   auto window = (*builder)->build();
   if (!window) return window.error();
+  if (auto note = site_data_notice(app.site_data())) notices->keep_note(**window, std::move(*note));
 
   // Listen before reading the start list: a link is then seen exactly once, by one or the other.
   app.on_open_urls([handle = app.handle()](const std::vector<url::Url>& links) {

@@ -102,6 +102,13 @@ class WindowBuilder {
 
 using DeepLinkListener = std::function<void(const std::vector<url::Url>& urls)>;
 
+// Where the engine keeps what pages store (cookies, local storage, IndexedDB, caches).
+struct SiteDataStorage {
+  // The program's folder that could not be made the user's alone, as a person reads its path:
+  // with one, the engine keeps nothing of the pages on disk for this run.
+  std::optional<std::string> refused_folder;
+};
+
 // The application while its setup hook runs, on the main thread.
 class SetupContext {
  public:
@@ -114,6 +121,8 @@ class SetupContext {
   // The URLs most recently opened through the scheme; at first those that started the program.
   virtual Expected<std::vector<url::Url>> current_deep_links() = 0;
   virtual Status create_tray(TraySpec spec) = 0;
+  // Where the engine keeps the pages' site data for this run, the same for every window.
+  virtual SiteDataStorage site_data() = 0;
 };
 
 }  // namespace veq::shell

@@ -51,6 +51,8 @@ void NoticeBar::show(shell::Notice notice) {
   notice_ = std::move(notice);
   gtk_label_set_text(text_, notice_.text.c_str());
   gtk_button_set_label(action_, notice_.action_label.c_str());
+  // A notice without an action has only its close button.
+  gtk_widget_set_visible(GTK_WIDGET(action_), !notice_.action_label.empty());
   gtk_widget_show(GTK_WIDGET(bar_));
 }
 

@@ -6,10 +6,10 @@
 
 namespace veq::gtk {
 
-// A window's notice: a warning info bar with the text, one button for the action and the bar's
-// own close button. Real widgets, so Tab reaches both buttons, Space and Enter press them and
-// screen readers read the text. Hidden until shown. Main thread only; lives no longer than the
-// widget and is destroyed before the widget is.
+// A window's notice: a warning info bar with the text, one button for the action (none for a
+// notice without one) and the bar's own close button. Real widgets, so Tab reaches both buttons,
+// Space and Enter press them and screen readers read the text. Hidden until shown. Main thread
+// only; lives no longer than the widget and is destroyed before the widget is.
 class NoticeBar {
  public:
   NoticeBar();

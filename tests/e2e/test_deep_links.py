@@ -1,11 +1,9 @@
 """veqmeet: links handed over by the desktop (gio open, D-Bus activation, and xdg-open running
 the desktop entry's Exec line where it does not know the desktop)."""
-import os
 import secrets
-import stat
 import unittest
 
-from harness import DesktopTestCase, config, roads, wait_exit_of
+from harness import DesktopTestCase, config, roads, traces, wait_exit_of
 
 CONNECT_NEXT = "next=%2Fmeeting%2Fabc-defg-hij%3Fjoin%3D1"
 
@@ -163,29 +161,9 @@ class DeepLinkTest(DesktopTestCase):
         # Closing on a service page ends the program, after the engine has written what it keeps.
         window.close()
         self.assertEqual(program.wait_exit(), 0)
-        # Everything this session could write: its home and XDG folders, its runtime folder,
-        # the program's output, and the private /tmp and /dev/shm; not the checkout (which may
-        # be under /tmp) nor the tests' own evidence.
-        # As text, and as the UTF-16 that the engine's storage databases keep strings in.
-        forms = [secret.encode(), secret.encode("utf-16-le")]
-        skipped = {str(config.REPO), str(config.ARTIFACTS)}
-        found = []
-        for top in ("/tmp", "/dev/shm"):
-            for folder, subfolders, files in os.walk(top):
-                subfolders[:] = [d for d in subfolders if os.path.join(folder, d) not in skipped]
-                for name in files:
-                    path = os.path.join(folder, name)
-                    try:
-                        if not stat.S_ISREG(os.lstat(path).st_mode):  # sockets, pipes, links
-                            continue
-                        with open(path, "rb") as file:
-                            data = file.read()
-                    except OSError:  # gone meanwhile
-                        continue
-                    if any(form in data for form in forms):
-                        found.append(path)
+        # Everything this session could write, as text and as the engine's storage keeps it.
         self.assertTrue(str(self.desktop.home).startswith("/tmp/"), self.desktop.home)
-        self.assertEqual(found, [])
+        self.assertEqual(traces.files_holding([secret]), [])
 
 
 if __name__ == "__main__":

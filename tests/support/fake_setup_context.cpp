@@ -91,6 +91,11 @@ shell::Status FakeSetupContext::create_tray(shell::TraySpec spec) {
   return {};
 }
 
+shell::SiteDataStorage FakeSetupContext::site_data() {
+  calls_.emplace_back("site_data");
+  return site_data_;
+}
+
 void FakeSetupContext::deliver_urls(const std::vector<url::Url>& urls) const {
   for (const auto& listener : listeners_) listener(urls);
 }

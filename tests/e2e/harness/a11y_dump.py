@@ -31,6 +31,8 @@ def node(accessible, depth, out, showing_only):
             "depth": depth,
             "role": accessible.get_role_name(),
             "name": accessible.get_name(),
+            "description": accessible.get_description(),
+            "invalid": states.contains(Atspi.StateType.INVALID_ENTRY),
             "showing": showing,
             "focused": states.contains(Atspi.StateType.FOCUSED),
             "enabled": states.contains(Atspi.StateType.ENABLED),

@@ -14,7 +14,6 @@
 #include "shell-linux/gtk/engine_features_report.h"
 #include "shell-linux/gtk/load_errors.h"
 #include "shell-linux/gtk/media_permissions.h"
-#include "shell-linux/gtk/page_accessible.h"
 #include "shell-linux/gtk/script_bridge.h"
 #include "shell-linux/web_process_messages.h"
 #include "shell/local_pages.h"
@@ -470,7 +469,6 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
                                             settings.get(), nullptr));
   auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   // A notice, when there is one, sits above the web view, which takes the rest.
-  expose_page_accessible(view);
   auto notice_bar = std::make_unique<NoticeBar>(GTK_WIDGET(view));
   GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_pack_start(GTK_BOX(column), notice_bar->widget(), FALSE, FALSE, 0);

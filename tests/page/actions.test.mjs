@@ -244,7 +244,8 @@ describe("spoken messages", () => {
         const box = document.getElementById("status").getBoundingClientRect();
         return { top: box.top, bottom: box.bottom, height: innerHeight };
       });
-      assert.ok(place.top >= 0 && place.bottom <= place.height, JSON.stringify(place));
+      // Scrolling goes by whole pixels; the line's box need not.
+      assert.ok(place.top >= 0 && place.bottom <= place.height + 1, JSON.stringify(place));
     });
   });
 });

@@ -10,7 +10,7 @@ import threading
 from .waiting import wait_until
 
 _EVENTS = __import__("pathlib").Path(__file__).with_name("a11y_events.py")
-_SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'")
+_SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'\s*[\[{]")
 
 
 class ScreenReader:
@@ -19,7 +19,9 @@ class ScreenReader:
         prefs = desktop.root / "orca"
         prefs.mkdir(exist_ok=True)
         self.log = desktop.root / "orca-debug.log"
-        # Speech goes to speech-dispatcher, which has no sound card here; the record is the log.
+        # Orca speaks through speech-dispatcher, which will not start without a sound server;
+        # the speech goes to the null speaker, and the record that is read is Orca's log.
+        desktop.start_sound_server()
         self.orca = desktop._spawn(["orca", "--replace", "-u", str(prefs),
                                     "--debug-file", str(self.log)], "orca.log")
         wait_until(lambda: "Screen reader on." in "".join(self.spoken()), 90,

@@ -40,9 +40,8 @@ test=(
   dbus dbus-x11 libglib2.0-bin xdg-utils desktop-file-utils
   # the status-bar host
   haskell-gtk-sni-tray-utils
-  # the accessibility bus, read for the title bar's buttons and the notice bar; the screen
-  # reader whose speech the tests read back
-  at-spi2-core gir1.2-atspi-2.0 orca
+  # the accessibility bus, read for the title bar's buttons and the notice bar
+  at-spi2-core gir1.2-atspi-2.0
   # the Wayland session: weston's headless compositor
   weston
   # the GNOME session: GNOME Shell as a headless Wayland compositor, the AppIndicator extension

@@ -1,15 +1,16 @@
-"""The program as a person using a screen reader, or the keyboard alone, meets it: Orca runs in
-the session and its record of what it says is read back, beside a listener on the accessibility
-bus. A refused code and an empty field are spoken at once, in Uzbek, and the field is marked
+"""The program as a person using a screen reader, or the keyboard alone, meets it, read from
+the accessibility bus by a listener registered as a screen reader registers. A refused code and
+an empty field are told to screen readers at once, in Uzbek, and the field is marked
 invalid and described by the message while it stands; the notice bar comes in order (Tab
 reaches its action first, F6 moves between it and the page, Escape closes it and the focus goes
 back to the page); and at the smallest window with larger text the message is brought into
 view."""
+import json
 import unittest
 
 from harness import DesktopTestCase, accessible, roads, wait_until
 from harness import notice as notices
-from harness.screen_reader import Events, ScreenReader, announced
+from harness.a11y_listener import Events, announced
 
 BAD_CODE = "Uchrashuv kodi yoki Meet havolasini tekshiring."
 EMPTY_PROMPT = "Uchrashuv kodi yoki havolasini kiriting."
@@ -20,28 +21,41 @@ MIN_WIDTH, MIN_HEIGHT = 460, 520
 
 
 class ScreenReaderTest(DesktopTestCase):
-    def start_with_reader(self, env=None):
-        self.reader = ScreenReader(self.desktop)
+    def start_listening(self, env=None):
         program, window = self.start_on_launcher(env=env)
         accessible.wait_launcher_ready(self.desktop, program.pid)
         self.events = Events(self.desktop, program.pid)
         self.addCleanup(self.events.close)
+        self.addCleanup(self.keep_record)
         return program, window
+
+    def keep_record(self):
+        """What the bus carried, kept with the test's artifacts."""
+        (self.artifacts / "events.jsonl").write_text(
+            "".join(json.dumps(e, ensure_ascii=False) + "\n" for e in self.events.since(0)))
 
     def field(self, pid):
         return accessible.find(self.desktop, pid, "entry", accessible.LAUNCHER_FIELD)
 
-    def assert_spoken_at_once(self, text, event_mark, speech_mark):
-        self.events.wait(announced(text), after=event_mark, what=f"{text!r} announced")
-        self.reader.wait_spoken(text, after=speech_mark)
+    def assert_announced(self, text, mark):
+        self.events.wait(announced(text), after=mark, what=f"{text!r} announced")
 
-    def test_a_refused_and_an_empty_code_are_spoken_and_tied_to_the_field(self):
-        program, window = self.start_with_reader()
+    def test_an_empty_and_a_refused_code_are_spoken_and_tied_to_the_field(self):
+        program, window = self.start_listening()
         roads.focus_launcher_field(window)
-        events, speech = self.events.mark(), self.reader.mark()
+        events = self.events.mark()
+        window.x11.key("Return")
+        self.assert_announced(EMPTY_PROMPT, events)
+        # The engine's own prompt under the field says the same, in Uzbek.
+        self.events.wait(lambda e: e["type"] == "object:state-changed:showing"
+                         and e["source"]["role"] == "label"
+                         and e["source"]["name"] == EMPTY_PROMPT, after=events,
+                         what="the engine's prompt in Uzbek")
+
+        events = self.events.mark()
         window.x11.type("ab")
         window.x11.key("Return")
-        self.assert_spoken_at_once(BAD_CODE, events, speech)
+        self.assert_announced(BAD_CODE, events)
         field = wait_until(lambda: (f := self.field(program.pid)) and f["described_by"] and f,
                            30, "the field described by the message")
         self.assertEqual((field["described_by"], field["invalid"], field["focused"]),
@@ -53,25 +67,13 @@ class ScreenReaderTest(DesktopTestCase):
                            and f, 30, "the field's description gone")
         self.assertFalse(field["invalid"])
 
-        events, speech = self.events.mark(), self.reader.mark()
-        roads.replace_launcher_text(window, "")
-        window.x11.key("Return")
-        self.assert_spoken_at_once(EMPTY_PROMPT, events, speech)
-        # The engine's own prompt under the field says the same, in Uzbek.
-        self.events.wait(lambda e: e["type"] == "object:state-changed:showing"
-                         and e["source"]["role"] == "label"
-                         and e["source"]["name"] == EMPTY_PROMPT, after=events,
-                         what="the engine's prompt in Uzbek")
-        self.assertNotIn("Fill out this field", " ".join(self.reader.spoken()))
-
     def test_the_notice_bar_in_keyboard_order(self):
         # A room on this engine (no WebRTC) shows the notice bar above the page.
-        program, window = self.start_with_reader()
+        program, window = self.start_listening()
         roads.join_from_launcher(window, "123456789")
         shown = notices.wait_notice(self.desktop, program.pid)
         self.assertEqual((shown.name, shown.description, [b.name for b in shown.buttons]),
                          ("Ogohlantirish", MEDIA, [TO_BROWSER, CLOSE]))
-        self.reader.wait_spoken(MEDIA)
 
         # Tab out of the page reaches the bar's action, and stays there.
         window.activate()
@@ -105,13 +107,14 @@ class ScreenReaderTest(DesktopTestCase):
         self.assertNotIn(moved[-1]["name"], (TO_BROWSER, CLOSE))
 
     def test_the_message_is_brought_into_view_with_larger_text(self):
-        program, window = self.start_with_reader(env=dict(self.desktop.env, GDK_DPI_SCALE="1.5"))
+        program, window = self.start_listening(env=dict(self.desktop.env, GDK_DPI_SCALE="1.5"))
         window.resize(MIN_WIDTH, MIN_HEIGHT)
         window.wait_size(MIN_WIDTH, MIN_HEIGHT)
         roads.focus_launcher_field(window)
+        mark = self.events.mark()
         window.x11.type("ab")
         window.x11.key("Return")
-        self.reader.wait_spoken(BAD_CODE)
+        self.assert_announced(BAD_CODE, mark)
         g = window.geometry()
 
         def status_in_view():

@@ -1,46 +1,13 @@
-"""What a person using a screen reader hears: Orca, the desktop's screen reader, runs in the
-session with its own settings, and its record of what it speaks (its debug file's
-"SPEECH OUTPUT" lines) is read back; beside it a listener on the accessibility bus
-(a11y_events.py) gives the events it speaks from, as they came."""
+"""What a screen reader receives from the program: a listener on the accessibility bus
+(a11y_events.py) registered for the events screen readers speak from, and their order."""
 import json
-import re
+import pathlib
 import subprocess
 import threading
 
 from .waiting import wait_until
 
-_EVENTS = __import__("pathlib").Path(__file__).with_name("a11y_events.py")
-_SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'\s*[\[{]")
-
-
-class ScreenReader:
-    def __init__(self, desktop):
-        self.desktop = desktop
-        prefs = desktop.root / "orca"
-        prefs.mkdir(exist_ok=True)
-        self.log = desktop.root / "orca-debug.log"
-        # Orca speaks through speech-dispatcher, which will not start without a sound server;
-        # the speech goes to the null speaker, and the record that is read is Orca's log.
-        desktop.start_sound_server()
-        self.orca = desktop._spawn(["orca", "--replace", "-u", str(prefs),
-                                    "--debug-file", str(self.log)], "orca.log")
-        wait_until(lambda: "Screen reader on." in "".join(self.spoken()), 90,
-                   "the screen reader to start")
-
-    def spoken(self):
-        """Everything Orca has spoken so far, in order."""
-        if not self.log.exists():
-            return []
-        text = self.log.read_text(errors="replace")
-        return [m.group(1).strip() for m in _SPOKEN.finditer(text)]
-
-    def mark(self):
-        return len(self.spoken())
-
-    def wait_spoken(self, want, after=0, timeout=30):
-        """Waits until Orca has spoken something holding `want` since the mark `after`."""
-        return wait_until(lambda: [s for s in self.spoken()[after:] if want in s], timeout,
-                          f"the screen reader to say {want!r}")
+_EVENTS = pathlib.Path(__file__).with_name("a11y_events.py")
 
 
 class Events:

@@ -104,11 +104,26 @@ shell::Status WebWindow::hide_notice() {
   return with_window([&](GtkWindow*) { notice_bar_->hide(); });
 }
 
+shell::Status WebWindow::announce(const std::string& text) {
+  return with_window([&](GtkWindow*) { announcer_->announce(text); });
+}
+
+bool WebWindow::move_between_panes() {
+  if (!view_ || !notice_bar_->shown()) return false;
+  if (notice_bar_->has_focus()) {
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
+  } else {
+    notice_bar_->focus();
+  }
+  return true;
+}
+
 void WebWindow::attach(GtkWindow* window, WebKitWebView* view,
                        std::unique_ptr<NoticeBar> notice_bar) {
   window_ = window;
   view_ = view;
   notice_bar_ = std::move(notice_bar);
+  announcer_ = std::make_unique<Announcer>(window);
 }
 
 void WebWindow::emit_to_page(const std::string& event, const std::string& payload_json) {
@@ -134,6 +149,7 @@ void WebWindow::detach() {
   window_ = nullptr;
   view_ = nullptr;
   notice_bar_.reset();
+  announcer_.reset();
 }
 
 // ---- signal wiring ----
@@ -154,6 +170,8 @@ struct WindowContext {
   shell::LoadFailedHook load_failed_hook;
   shell::PageLostHook page_lost_hook;
   shell::ContextMenuHook context_menu_hook;
+  // The time of the last Tab that reached the page (see on_key_press).
+  std::optional<guint32> page_tab_time{};
 };
 
 WindowContext& context_of(gpointer data) { return *static_cast<WindowContext*>(data); }
@@ -330,13 +348,34 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   return event.close_prevented();
 }
 
+// A Tab that moves the focus out of the page's last (or first) control comes back from the
+// engine as a key the page left alone, after the engine has already moved the focus on: acted
+// on again, it would pass over the notice bar's first button. The second coming of the same key
+// press is dropped.
+gboolean tab_already_taken(GtkWindow* window, WindowContext& context, const GdkEventKey* event) {
+  if (event->keyval != GDK_KEY_Tab && event->keyval != GDK_KEY_ISO_Left_Tab &&
+      event->keyval != GDK_KEY_KP_Tab)
+    return FALSE;
+  if (gtk_window_get_focus(window) == GTK_WIDGET(context.window->web_view())) {
+    context.page_tab_time = event->time;
+    return FALSE;
+  }
+  const bool again = context.page_tab_time == event->time;
+  context.page_tab_time.reset();
+  return again;
+}
+
 gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer data) {
+  auto& context = context_of(data);
   const auto modifiers =
       static_cast<GdkModifierType>(event->state & gtk_accelerator_get_default_mod_mask());
-  auto& context = context_of(data);
-  if (walk_history(context.window->web_view(), context.browser_pages, event->keyval, modifiers)) {
+  if (tab_already_taken(GTK_WINDOW(widget), context, event)) return TRUE;
+  // F6 moves between the window's panes, as in GNOME's programs: the page and the notice bar.
+  if (event->keyval == GDK_KEY_F6 && (modifiers & ~GDK_SHIFT_MASK) == 0 &&
+      context.window->move_between_panes())
     return TRUE;
-  }
+  if (walk_history(context.window->web_view(), context.browser_pages, event->keyval, modifiers))
+    return TRUE;
   if (modifiers != GDK_CONTROL_MASK) return FALSE;
   switch (gdk_keyval_to_lower(event->keyval)) {
     case GDK_KEY_w:  // close request, handled like the title bar's
@@ -434,7 +473,7 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
                                             settings.get(), nullptr));
   auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   // A notice, when there is one, sits above the web view, which takes the rest.
-  auto notice_bar = std::make_unique<NoticeBar>();
+  auto notice_bar = std::make_unique<NoticeBar>(GTK_WIDGET(view));
   GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_pack_start(GTK_BOX(column), notice_bar->widget(), FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(view), TRUE, TRUE, 0);

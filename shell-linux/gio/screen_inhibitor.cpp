@@ -102,7 +102,8 @@ struct ScreenInhibitor::State : std::enable_shared_from_this<State> {
       guint32 cookie = 0;
       g_variant_get(reply.get(), "(u)", &cookie);
       self->held = Held{.portal_request = std::nullopt, .cookie = cookie};
-    } else {
+    } else if (self->wanted) {
+      // A refusal that comes after the wish was dropped says nothing of the next one.
       self->refused = true;
     }
     self->advance();

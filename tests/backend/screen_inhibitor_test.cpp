@@ -46,15 +46,13 @@ class FakeDesktop {
   }
 
   bool hold_answers = false;
+  bool refuse = false;  // inhibitions are answered with an error
   std::vector<std::string> calls;
   int held = 0;
   int most_held = 0;
 
   void answer() {
-    for (auto& [invocation, value] : waiting_) {
-      grant();
-      g_dbus_method_invocation_return_value(invocation, value);
-    }
+    for (auto& [invocation, value] : waiting_) send(invocation, value);
     waiting_.clear();
   }
 
@@ -72,15 +70,27 @@ class FakeDesktop {
     ASSERT_TRUE(reply);
   }
 
-  void grant() { most_held = std::max(most_held, ++held); }
-
-  void respond(GDBusMethodInvocation* invocation, GVariant* value) {
-    if (!hold_answers) {
-      grant();
-      g_dbus_method_invocation_return_value(invocation, value);
+  // value: the grant, or none for a refusal.
+  void send(GDBusMethodInvocation* invocation, GVariant* value) {
+    if (!value) {
+      g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.Failed",
+                                                 "refused");
       return;
     }
-    waiting_.emplace_back(invocation, value);
+    most_held = std::max(most_held, ++held);
+    g_dbus_method_invocation_return_value(invocation, value);
+  }
+
+  void respond(GDBusMethodInvocation* invocation, GVariant* value) {
+    if (refuse) {
+      g_variant_unref(g_variant_ref_sink(value));
+      value = nullptr;
+    }
+    if (hold_answers) {
+      waiting_.emplace_back(invocation, value);
+    } else {
+      send(invocation, value);
+    }
   }
 
   static void on_call(GDBusConnection*, const gchar*, const gchar* path, const gchar* interface,
@@ -178,6 +188,20 @@ TEST_F(ScreenInhibitorTest, ADesktopWithNeitherIsAskedOncePerWishAndLaterAgain) 
   inhibitor.inhibit("Uchrashuv");
   ASSERT_TRUE(run_until([&] { return desktop.held == 1; }));
   EXPECT_EQ(desktop.calls.size(), 1u);
+}
+
+TEST_F(ScreenInhibitorTest, ARefusalThatComesAfterTheWishWasDroppedBarsNoLaterWish) {
+  FakeDesktop desktop(bus, false, true);
+  desktop.hold_answers = desktop.refuse = true;
+  ScreenInhibitor inhibitor(program.get(), "uz.example.App");
+  inhibitor.inhibit("Uchrashuv");
+  ASSERT_TRUE(run_until([&] { return desktop.calls.size() == 1; }));
+  inhibitor.release();
+  desktop.answer();
+  settle();
+  desktop.hold_answers = desktop.refuse = false;
+  inhibitor.inhibit("Uchrashuv");
+  ASSERT_TRUE(run_until([&] { return desktop.held == 1; }));
 }
 
 TEST_F(ScreenInhibitorTest, OneAtMostWhileAnswersAreOnTheirWay) {

@@ -13,6 +13,7 @@ from harness.processes import WEB_PROCESS, engine_processes, kill_engine_process
 REASON = "Uchrashuv davom etmoqda"
 SUSPEND_AND_IDLE = 4 | 8
 APPLICATION_ID = "uz.veq.MeetDesktop"
+TRAY_UNAVAILABLE = "VEQ Meet: tray unavailable"
 CODE = "in-a-call"
 ROOM = f"/meeting/{CODE}"
 
@@ -69,20 +70,33 @@ class ScreenOnTest(DesktopTestCase):
         self.assert_released(inhibitions, ["released"])
         self.assertTrue(program.running())
 
-    def test_without_a_portal_the_screen_saver_keeps_the_screen_on(self):
-        program, window, inhibitions, held = self.in_a_call(
-            self.desktop.start_inhibit_service(portal=False))
-        self.assertEqual((held.interface, held.application), ("screensaver", APPLICATION_ID))
+    def test_without_a_portal_the_screen_saver_and_without_either_nothing(self):
+        # A desktop with neither: the call goes on, and nothing is said.
+        program, window = self.start_on_launcher()
+        self.service.page_scripts[ROOM] = CAPTURE
+        roads.join_from_launcher(window, CODE)
+        self.service.wait_report(event="capturing")
         self.stop_tracks(window)
-        self.assert_released(inhibitions, ["released"])
-        # A second call takes it again.
-        mark = self.service.mark()
         roads.go_back(window)
         roads.wait_launcher(window)
+
+        # The screen saver comes: the next call is held there, under the program's name.
+        inhibitions = self.desktop.start_inhibit_service(portal=False)
+        mark = self.service.mark()
         roads.join_from_launcher(window, CODE)
         self.service.wait_report(after=mark, event="capturing")
-        inhibitions.wait_held(1)
-        self.assertEqual(inhibitions.most_held_at_once(), 1)
+        [held] = inhibitions.wait_held(1)
+        self.assertEqual((held.interface, held.application, held.reason),
+                         ("screensaver", APPLICATION_ID, REASON))
+        self.stop_tracks(window)
+        self.assert_released(inhibitions, ["released"])
+        self.assertTrue(program.running())
+        # Of the program's own lines only the tray notice (no status-bar host here), and no
+        # warning logged in its process.
+        stderr = program.stderr()
+        self.assertEqual([line for line in stderr.splitlines() if line.startswith("VEQ Meet")
+                          and not line.startswith(TRAY_UNAVAILABLE)], [], stderr)
+        self.assertNotRegex(stderr, rf"(?m)^\(\S+:{program.pid}\): ", stderr)
 
     def test_back_on_the_launcher_the_screen_may_sleep(self):
         program, window, inhibitions, _ = self.in_a_call()

@@ -36,6 +36,29 @@ struct ScreenInhibitor::State : std::enable_shared_from_this<State> {
   bool asking = false;                // a request is on its way
   bool refused = false;               // neither interface granted the one wanted now
   std::optional<Held> held;
+  guint watches[2] = {0, 0};  // the two services' names on the bus
+
+  ~State() {
+    for (const guint watch : watches)
+      if (watch != 0) g_bus_unwatch_name(watch);
+  }
+
+  // A service that comes onto the bus while a wish stands refused is asked then.
+  void watch_services() {
+    const char* names[] = {PORTAL_NAME, SCREEN_SAVER_NAME};
+    for (int i = 0; i < 2; ++i) {
+      watches[i] =
+          g_bus_watch_name_on_connection(bus.get(), names[i], G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                         on_service_appeared, nullptr, this, nullptr);
+    }
+  }
+
+  static void on_service_appeared(GDBusConnection*, const gchar*, const gchar*, gpointer data) {
+    auto* self = static_cast<State*>(data);
+    if (!self->refused) return;
+    self->refused = false;
+    self->advance();
+  }
 
   // Brings what is held in line with what is wanted, one request at a time.
   void advance() {
@@ -126,8 +149,10 @@ struct ScreenInhibitor::State : std::enable_shared_from_this<State> {
 
 ScreenInhibitor::ScreenInhibitor(GDBusConnection* bus, std::string application_id)
     : state_(std::make_shared<State>()) {
-  if (bus) state_->bus = glib::add_ref(bus);
   state_->application_id = std::move(application_id);
+  if (!bus) return;
+  state_->bus = glib::add_ref(bus);
+  state_->watch_services();
 }
 
 ScreenInhibitor::~ScreenInhibitor() { release(); }

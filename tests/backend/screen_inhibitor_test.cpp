@@ -45,6 +45,15 @@ class FakeDesktop {
     if (screen_saver) serve("/org/freedesktop/ScreenSaver", 2, "org.freedesktop.ScreenSaver");
   }
 
+  FakeDesktop(const FakeDesktop&) = delete;
+  FakeDesktop& operator=(const FakeDesktop&) = delete;
+  ~FakeDesktop() {
+    for (const auto& [path, id] : requests_)
+      g_dbus_connection_unregister_object(connection_.get(), id);
+    for (const auto id : objects_) g_dbus_connection_unregister_object(connection_.get(), id);
+    g_dbus_connection_close_sync(connection_.get(), nullptr, nullptr);
+  }
+
   bool hold_answers = false;
   bool refuse = false;  // inhibitions are answered with an error
   std::vector<std::string> calls;
@@ -59,10 +68,9 @@ class FakeDesktop {
  private:
   void serve(const char* path, int interface, const char* name) {
     static const GDBusInterfaceVTable vtable{&FakeDesktop::on_call, nullptr, nullptr, {}};
-    ASSERT_NE(
-        g_dbus_connection_register_object(connection_.get(), path, node_->interfaces[interface],
-                                          &vtable, this, nullptr, nullptr),
-        0u);
+    objects_.push_back(g_dbus_connection_register_object(
+        connection_.get(), path, node_->interfaces[interface], &vtable, this, nullptr, nullptr));
+    ASSERT_NE(objects_.back(), 0u);
     const glib::GVariantPtr reply(g_dbus_connection_call_sync(
         connection_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
         "RequestName", g_variant_new("(su)", name, 4u), G_VARIANT_TYPE("(u)"),
@@ -118,6 +126,7 @@ class FakeDesktop {
     } else if (called == "org.freedesktop.portal.Request.Close") {
       self.calls.push_back(std::string("portal close ") + path);
       g_dbus_connection_unregister_object(self.connection_.get(), self.requests_.at(path));
+      self.requests_.erase(path);
       --self.held;
       g_dbus_method_invocation_return_value(invocation, nullptr);
     } else if (called == "org.freedesktop.ScreenSaver.Inhibit") {
@@ -136,6 +145,7 @@ class FakeDesktop {
 
   glib::GObjectPtr<GDBusConnection> connection_;
   glib::GDBusNodeInfoPtr node_;
+  std::vector<guint> objects_;
   std::map<std::string, guint> requests_;
   std::vector<std::pair<GDBusMethodInvocation*, GVariant*>> waiting_;
   guint32 next_ = 0;
@@ -177,15 +187,12 @@ TEST_F(ScreenInhibitorTest, WithoutAPortalTheScreenSaverHoldsItUnderTheApplicati
                                       "screen saver uninhibit 1"}));
 }
 
-TEST_F(ScreenInhibitorTest, ADesktopWithNeitherIsAskedOncePerWishAndLaterAgain) {
+TEST_F(ScreenInhibitorTest, ADesktopWithNeitherIsAskedAgainWhenOneOfThemComes) {
   ScreenInhibitor inhibitor(program.get(), "uz.example.App");
   inhibitor.inhibit("Uchrashuv");
   settle();
-  inhibitor.inhibit("Uchrashuv");  // refused for this wish: not asked again
-  settle();
-  inhibitor.release();
+  // The wish still stands: the screen saver that comes now takes it.
   FakeDesktop desktop(bus, false, true);
-  inhibitor.inhibit("Uchrashuv");
   ASSERT_TRUE(run_until([&] { return desktop.held == 1; }));
   EXPECT_EQ(desktop.calls.size(), 1u);
 }

@@ -80,7 +80,9 @@ class ScreenOnTest(DesktopTestCase):
         roads.go_back(window)
         roads.wait_launcher(window)
 
-        # The screen saver comes: the next call is held there, under the program's name.
+        # The screen saver comes: the next call is held there, under the program's name. (The
+        # engine may go on reporting the first call's microphone for a while after its tracks
+        # stopped; the wish then still stands when the screen saver comes, and is taken at once.)
         inhibitions = self.desktop.start_inhibit_service(portal=False)
         mark = self.service.mark()
         roads.join_from_launcher(window, CODE)
@@ -89,7 +91,9 @@ class ScreenOnTest(DesktopTestCase):
         self.assertEqual((held.interface, held.application, held.reason),
                          ("screensaver", APPLICATION_ID, REASON))
         self.stop_tracks(window)
-        self.assert_released(inhibitions, ["released"])
+        inhibitions.wait_held(0)
+        self.assertEqual({i.ended for i in inhibitions.inhibitions()}, {"released"})
+        self.assertEqual(inhibitions.most_held_at_once(), 1)
         self.assertTrue(program.running())
         # Of the program's own lines only the tray notice (no status-bar host here), and no
         # warning logged in its process.

@@ -7,6 +7,7 @@
 #include "app/desktop_marker_script.h"
 #include "app/load_failure.h"
 #include "app/page_recovery.h"
+#include "app/screen_in_meetings.h"
 #include "app/site_data_notice.h"
 #include "app/tray.h"
 #include "app/window_notices.h"
@@ -43,6 +44,11 @@ shell::Status setup_app(shell::SetupContext& app) {
                                shell::Window& window, const shell::PageLost& lost) {
     recovery->page_lost(window, lost, PageRecovery::Clock::now());
   });
+  (*builder)->on_capture_changed(
+      [handle = app.handle(), screen = std::make_shared<ScreenInMeetings>()](
+          shell::Window& window, const shell::CaptureState& capture) {
+        screen->capture_changed(handle, window.label(), capture);
+      });
   (*builder)->on_context_menu(context_menu_items);
   (*builder)->on_media_request(navigation::allow_media);
   (*builder)->on_download(navigation::allow_download);

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-// The Uzbek texts of the window's own parts, the notice bar and the context menu, in the
-// launcher's spelling (o‘ and g‘ with U+2018), and the tutuq belgisi with U+2019, as the manual
-// page writes it.
+// The Uzbek texts of the window's own parts, the notice bar and the context menu, and the one
+// the desktop shows for the program, in the launcher's spelling (o‘ and g‘ with U+2018), and the
+// tutuq belgisi with U+2019, as the manual page writes it.
 namespace veq::app {
 
 // A room on an engine that cannot carry its calls.
@@ -31,6 +31,9 @@ inline constexpr std::string_view RELOAD_ACTION = "Qayta yuklash";
 inline constexpr std::string_view SITE_DATA_NOT_KEPT_BEFORE = "Sayt ma’lumotlari saqlanmaydi: ";
 inline constexpr std::string_view SITE_DATA_NOT_KEPT_AFTER =
     " papkasini faqat sizniki qilib bo‘lmadi.";
+// Why the screen stays on, as the desktop lists it beside the program while a meeting holds
+// the camera or the microphone.
+inline constexpr std::string_view SCREEN_ON_REASON = "Uchrashuv davom etmoqda";
 
 // The context menu's items.
 inline constexpr std::string_view MENU_CUT = "Kesib olish";

@@ -76,6 +76,18 @@ struct PageLost {
 // something is loaded. Main thread.
 using PageLostHook = std::function<void(Window& window, const PageLost& lost)>;
 
+// What the window's page holds of the capture devices, muted or not.
+struct CaptureState {
+  bool camera = false;
+  bool microphone = false;
+
+  bool operator==(const CaptureState&) const = default;
+};
+
+// Told when the window's page starts or stops holding its camera or its microphone, and told
+// that it holds neither when the engine's process under it has ended. Main thread.
+using CaptureHook = std::function<void(Window& window, const CaptureState& capture)>;
+
 // Makes one window and its web view from a window entry.
 class WindowBuilder {
  public:
@@ -95,6 +107,7 @@ class WindowBuilder {
   virtual void on_download(DownloadHook hook) = 0;
   virtual void on_load_failed(LoadFailedHook hook) = 0;
   virtual void on_page_lost(PageLostHook hook) = 0;
+  virtual void on_capture_changed(CaptureHook hook) = 0;
   // Without a hook no context menu opens.
   virtual void on_context_menu(ContextMenuHook hook) = 0;
   virtual Expected<std::shared_ptr<Window>> build() = 0;

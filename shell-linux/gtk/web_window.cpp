@@ -8,6 +8,7 @@
 #include "shell-linux/gio/activation_token.h"
 #include "shell-linux/gio/main_thread.h"
 #include "shell-linux/gio/runtime.h"
+#include "shell-linux/gtk/capture_state.h"
 #include "shell-linux/gtk/context_menu.h"
 #include "shell-linux/gtk/downloads.h"
 #include "shell-linux/gtk/drawing_policy.h"
@@ -450,6 +451,10 @@ void WebWindowBuilder::on_load_failed(shell::LoadFailedHook hook) {
 
 void WebWindowBuilder::on_page_lost(shell::PageLostHook hook) { page_lost_hook_ = std::move(hook); }
 
+void WebWindowBuilder::on_capture_changed(shell::CaptureHook hook) {
+  capture_hook_ = std::move(hook);
+}
+
 void WebWindowBuilder::on_context_menu(shell::ContextMenuHook hook) {
   context_menu_hook_ = std::move(hook);
 }
@@ -524,6 +529,7 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
                                     .page_lost_hook = std::move(page_lost_hook_),
                                     .context_menu_hook = std::move(context_menu_hook_)};
   set_download_rule(view, web_window, std::move(download_hook_));
+  if (capture_hook_) report_capture_changes(view, web_window, std::move(capture_hook_));
   // The context goes with the toplevel: freed when its destroy handler is disconnected.
   g_signal_connect_data(window, "destroy", G_CALLBACK(on_destroy), context, delete_context,
                         G_CONNECT_AFTER);

@@ -86,6 +86,7 @@ class WebWindowBuilder : public shell::WindowBuilder {
   void on_download(shell::DownloadHook hook) override;
   void on_load_failed(shell::LoadFailedHook hook) override;
   void on_page_lost(shell::PageLostHook hook) override;
+  void on_capture_changed(shell::CaptureHook hook) override;
   void on_context_menu(shell::ContextMenuHook hook) override;
   shell::Expected<std::shared_ptr<shell::Window>> build() override;
 
@@ -102,6 +103,7 @@ class WebWindowBuilder : public shell::WindowBuilder {
   shell::DownloadHook download_hook_;
   shell::LoadFailedHook load_failed_hook_;
   shell::PageLostHook page_lost_hook_;
+  shell::CaptureHook capture_hook_;
   shell::ContextMenuHook context_menu_hook_;
 };
 

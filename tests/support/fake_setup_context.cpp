@@ -38,6 +38,9 @@ class FakeWindowBuilder : public shell::WindowBuilder {
   void on_page_lost(shell::PageLostHook hook) override {
     recipe_->page_lost_hook = std::move(hook);
   }
+  void on_capture_changed(shell::CaptureHook hook) override {
+    recipe_->capture_hook = std::move(hook);
+  }
   void on_context_menu(shell::ContextMenuHook hook) override {
     recipe_->context_menu_hook = std::move(hook);
   }

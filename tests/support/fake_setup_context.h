@@ -23,6 +23,7 @@ struct WindowRecipe {
   shell::DownloadHook download_hook;
   shell::LoadFailedHook load_failed_hook;
   shell::PageLostHook page_lost_hook;
+  shell::CaptureHook capture_hook;
   shell::ContextMenuHook context_menu_hook;
   bool built = false;
 };

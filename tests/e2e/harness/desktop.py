@@ -12,6 +12,7 @@ import tempfile
 import textwrap
 
 from . import config, namespace
+from .inhibitions import InhibitService
 from .service import MeetService
 from .waiting import TimeoutExpired, wait_until
 from .x11 import X11, Window
@@ -315,6 +316,24 @@ class Desktop:
             return ("Default Source: microphone" in info
                     and "Default Sink: speaker" in info)
         wait_until(defaults, 45, "the sound server's microphone and speaker")
+
+    def start_inhibit_service(self, portal=True, screensaver=True):
+        """A stand-in for the desktop's inhibition of screen blanking and suspend on the session
+        bus (harness/inhibit_service.py): the inhibit portal, the freedesktop screen saver, or
+        both. Returns what reads its log (harness/inhibitions.py)."""
+        log = self.root / "inhibit-service.events"
+        argv = ["/usr/bin/python3", str(pathlib.Path(__file__).with_name("inhibit_service.py")),
+                "--log", str(log)]
+        argv += ["--portal"] if portal else []
+        argv += ["--screensaver"] if screensaver else []
+        proc = self._spawn(argv, "inhibit-service.log")
+        service = InhibitService(log)
+        wait_until(lambda: service.ready() or proc.poll() is not None, 45,
+                   "the stand-in inhibit service to own its names")
+        if proc.poll() is not None:
+            raise RuntimeError("the stand-in inhibit service ended: " +
+                               (self.root / "inhibit-service.log").read_text(errors="replace"))
+        return service
 
     def install_program_integration(self):
         """Installs the build's desktop entry and D-Bus service file into this session, as a

@@ -13,7 +13,7 @@ std::optional<url::Url> room_for_browser(std::optional<shell::EngineFeatures> fe
                                          const url::Url& page) {
   if (!features || features->webrtc) return std::nullopt;
   // A room page whose address names no room has nothing to hand over.
-  return navigation::browser_room_url(page.href());
+  return navigation::browser_room_of_page(page);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/announce_command.h"
 #include "app/second_instance.h"
 #include "app/setup_app.h"
 #include "app/tray_available.h"
@@ -52,7 +53,7 @@ void run() {
       .manage<TrayAvailable>()
       .setup(setup_app)
       .on_window_event(handle_window_event)
-      .commands({navigation::open_meet_command()});
+      .commands({navigation::open_meet_command(), announce_command()});
 
   auto config = build_config_on_own_thread();
   auto status = std::move(builder).run(std::move(config));

@@ -1,11 +1,14 @@
 #include "app/setup_app.h"
 
 #include <memory>
+#include <utility>
 
 #include "app/context_menu.h"
 #include "app/desktop_marker_script.h"
 #include "app/load_failure.h"
 #include "app/page_recovery.h"
+#include "app/screen_in_meetings.h"
+#include "app/site_data_notice.h"
 #include "app/tray.h"
 #include "app/window_notices.h"
 #include "navigation/deep_link_router.h"
@@ -41,11 +44,17 @@ shell::Status setup_app(shell::SetupContext& app) {
                                shell::Window& window, const shell::PageLost& lost) {
     recovery->page_lost(window, lost, PageRecovery::Clock::now());
   });
+  (*builder)->on_capture_changed(
+      [handle = app.handle(), screen = std::make_shared<ScreenInMeetings>()](
+          shell::Window& window, const shell::CaptureState& capture) {
+        screen->capture_changed(handle, window.label(), capture);
+      });
   (*builder)->on_context_menu(context_menu_items);
   (*builder)->on_media_request(navigation::allow_media);
   (*builder)->on_download(navigation::allow_download);
   auto window = (*builder)->build();
   if (!window) return window.error();
+  if (auto note = site_data_notice(app.site_data())) notices->keep_note(**window, std::move(*note));
 
   // Listen before reading the start list: a link is then seen exactly once, by one or the other.
   app.on_open_urls([handle = app.handle()](const std::vector<url::Url>& links) {

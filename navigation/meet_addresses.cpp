@@ -13,8 +13,10 @@
 namespace veq::navigation {
 namespace {
 
+constexpr std::string_view ROOM_SEGMENT = "meeting";
 constexpr std::string_view ROOM_PATH_PREFIX = "/meeting/";
 constexpr std::string_view ROOM_QUERY = "?client=desktop&join=1";
+constexpr std::string_view BROWSER_ROOM_QUERY = "?join=1";
 constexpr std::size_t SHORTEST_CODE = 3;
 constexpr std::size_t LONGEST_CODE = 128;
 
@@ -66,8 +68,11 @@ std::optional<std::string> code_from_link(const url::Url& link) {
   if (std::ranges::any_of(pairs, [](const auto& pair) { return pair.first == "host"; })) {
     return std::nullopt;
   }
-  auto code = room_path_code(link);
-  while (code && code->ends_with('/')) code->pop_back();
+  // A link names a room only when its path, as the engine sends it, is the room's plainly.
+  const std::string path = url::normalized_path(link);
+  if (!path.starts_with(ROOM_PATH_PREFIX)) return std::nullopt;
+  std::string code = path.substr(ROOM_PATH_PREFIX.size());
+  while (code.ends_with('/')) code.pop_back();
   return code;
 }
 
@@ -121,14 +126,27 @@ std::optional<url::Url> room_url(std::string_view text) {
 
 std::optional<url::Url> browser_room_url(std::string_view text) {
   auto room = room_url(text);
-  if (room) room->set_search("join=1");
+  if (room) room->set_search(BROWSER_ROOM_QUERY);
   return room;
 }
 
 std::optional<std::string> room_path_code(const url::Url& address) {
-  std::string path = url::normalized_path(address);
-  if (!path.starts_with(ROOM_PATH_PREFIX)) return std::nullopt;
-  return path.substr(ROOM_PATH_PREFIX.size());
+  for (const auto& path : url::routed_paths(address)) {
+    const std::string_view rest = std::string_view(path).substr(1);
+    const auto end = rest.find('/');
+    if (url::case_folded(rest.substr(0, end)) != ROOM_SEGMENT) continue;
+    return end == std::string_view::npos ? std::string() : std::string(rest.substr(end + 1));
+  }
+  return std::nullopt;
+}
+
+std::optional<url::Url> browser_room_of_page(const url::Url& page) {
+  if (!is_allowed_meet_url(page)) return std::nullopt;
+  const auto code = room_path_code(page);
+  if (!code || !is_meeting_code(*code)) return std::nullopt;
+  std::string address(MEET_ORIGIN);
+  address.append(ROOM_PATH_PREFIX).append(*code).append(BROWSER_ROOM_QUERY);
+  return url::Url::parse(address);
 }
 
 bool is_allowed_meet_url(const url::Url& address) {

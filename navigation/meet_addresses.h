@@ -28,10 +28,17 @@ std::optional<url::Url> room_url(std::string_view text);
 // parameter, as MEET_ORIGIN + "/meeting/" + code + "?join=1".
 std::optional<url::Url> browser_room_url(std::string_view text);
 
-// The room rule: what follows "/meeting/" in the address's path as the service reads it
-// (url::normalized_path); nothing when the path does not begin so. Neither the origin nor the
-// code is looked at.
+// The room rule, for a page the window shows: what follows the segment "meeting" in the
+// address's path under any reading a lenient server may make of it (url::routed_paths, the
+// segment compared as url::case_folded has it), so that a room spelled otherwise still counts
+// (empty when nothing follows); nothing when no reading begins so. Neither the origin nor the
+// code is looked at. A link names a room only when spelled plainly (room_url).
 std::optional<std::string> room_path_code(const url::Url& address);
+
+// The room a page of the service shows (room_path_code), in the form the default browser gets
+// it, MEET_ORIGIN + "/meeting/" + code + "?join=1"; nothing for any other page, or when what
+// follows is no meeting code.
+std::optional<url::Url> browser_room_of_page(const url::Url& page);
 
 // Whether the address belongs to the meeting service: https, exactly MEET_HOST, no port and no
 // user information. Path, query and fragment do not matter.

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "shell/app_config.h"
@@ -28,6 +29,11 @@ class Runtime {
   virtual std::optional<EngineFeatures> engine_features() const = 0;
   // Ends the event loop and the process with this status. Any thread.
   virtual void request_exit(int status) = 0;
+  // Asks the desktop not to blank the screen or suspend, for this reason (shown to the person),
+  // until let_screen_sleep; a request already held stays as it is. The end of the program
+  // releases it too. Nothing happens where the desktop offers no way. Main thread.
+  virtual void keep_screen_on(const std::string& reason) = 0;
+  virtual void let_screen_sleep() = 0;
 };
 
 // A cheap, copyable reference to the running application.
@@ -46,6 +52,8 @@ class AppHandle {
   }
   std::optional<EngineFeatures> engine_features() const { return runtime_->engine_features(); }
   void exit(int status) const { runtime_->request_exit(status); }
+  void keep_screen_on(const std::string& reason) const { runtime_->keep_screen_on(reason); }
+  void let_screen_sleep() const { runtime_->let_screen_sleep(); }
 
  private:
   std::shared_ptr<Runtime> runtime_;

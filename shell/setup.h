@@ -76,6 +76,18 @@ struct PageLost {
 // something is loaded. Main thread.
 using PageLostHook = std::function<void(Window& window, const PageLost& lost)>;
 
+// What the window's page holds of the capture devices, muted or not.
+struct CaptureState {
+  bool camera = false;
+  bool microphone = false;
+
+  bool operator==(const CaptureState&) const = default;
+};
+
+// Told when the window's page starts or stops holding its camera or its microphone, and told
+// that it holds neither when the engine's process under it has ended. Main thread.
+using CaptureHook = std::function<void(Window& window, const CaptureState& capture)>;
+
 // Makes one window and its web view from a window entry.
 class WindowBuilder {
  public:
@@ -95,12 +107,20 @@ class WindowBuilder {
   virtual void on_download(DownloadHook hook) = 0;
   virtual void on_load_failed(LoadFailedHook hook) = 0;
   virtual void on_page_lost(PageLostHook hook) = 0;
+  virtual void on_capture_changed(CaptureHook hook) = 0;
   // Without a hook no context menu opens.
   virtual void on_context_menu(ContextMenuHook hook) = 0;
   virtual Expected<std::shared_ptr<Window>> build() = 0;
 };
 
 using DeepLinkListener = std::function<void(const std::vector<url::Url>& urls)>;
+
+// Where the engine keeps what pages store (cookies, local storage, IndexedDB, caches).
+struct SiteDataStorage {
+  // The program's folder that could not be made the user's alone, as a person reads its path:
+  // with one, the engine keeps nothing of the pages on disk for this run.
+  std::optional<std::string> refused_folder;
+};
 
 // The application while its setup hook runs, on the main thread.
 class SetupContext {
@@ -114,6 +134,8 @@ class SetupContext {
   // The URLs most recently opened through the scheme; at first those that started the program.
   virtual Expected<std::vector<url::Url>> current_deep_links() = 0;
   virtual Status create_tray(TraySpec spec) = 0;
+  // Where the engine keeps the pages' site data for this run, the same for every window.
+  virtual SiteDataStorage site_data() = 0;
 };
 
 }  // namespace veq::shell

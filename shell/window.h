@@ -38,6 +38,10 @@ class Window {
   // Shows the notice above the web view, in place of any notice on show; hides it again.
   virtual Status show_notice(Notice notice) = 0;
   virtual Status hide_notice() = 0;
+
+  // Tells the platform's screen readers the text at once, as a message of this window that
+  // appears; nothing is shown. For what the page says where its engine stays silent.
+  virtual Status announce(const std::string& text) = 0;
 };
 
 enum class WindowEventKind { close_requested, other };

@@ -7,6 +7,7 @@
 #include "base/app_module_entry.h"
 #include "base/identity.h"
 #include "starter/command_line.h"
+#include "starter/early_end.h"
 #include "starter/start.h"
 
 // The folder of this executable, with symbolic links resolved: the command on PATH is a link to
@@ -17,6 +18,7 @@ static char* executable_directory(void) {
 }
 
 int main(int argc, char** argv) {
+  veq_end_early_starts_on_signals();
   switch (veq_command_line_request(argc, argv)) {
     case VEQ_REQUEST_HELP:
       veq_print_usage(stdout);

@@ -73,6 +73,21 @@ class Url {
 // repeated until nothing changes. An opaque path comes back as it is.
 std::string normalized_path(const Url& address);
 
+// The paths that a lenient server may route the address's request to, for telling whether a
+// request may reach a page under any spelling (fail closed). Every escape is decoded, as often
+// as decoding forms a new one ("%2F" is "/"; IIS's "%u0061" is "a"); the path ends at a NUL,
+// "?" or "#"; "\" separates segments; a segment ends at its ";" parameters and loses trailing
+// white space and dots; "." and ".." are resolved; repeated and trailing slashes go. Servers
+// differ in whether ";" parameters and dot segments are taken before or after decoding, so
+// there are two readings: the escapes decoded first, and the path shaped first. Case is kept
+// (compare with case_folded). An opaque path comes back as it is, alone.
+std::vector<std::string> routed_paths(const Url& address);
+
+// Text as a server that ignores case may compare it: upper-cased, then with Unicode's
+// NFKC_Casefold ("/DESKTOP" and "/desktop", the Kelvin sign and "k", a full-width letter and
+// its ASCII one read the same). Ill-formed UTF-8 is left out.
+std::string case_folded(std::string_view text);
+
 using NameValueList = std::vector<std::pair<std::string, std::string>>;
 
 // application/x-www-form-urlencoded, per the same Standard.

@@ -39,19 +39,21 @@ install(FILES ${_metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # nothing here.
 configure_file(${_desktop_src}/Info.plist.in ${PROJECT_BINARY_DIR}/macos/Info.plist @ONLY)
 
-# For the program in the build tree: the entry that claims the scheme's links and the D-Bus
-# service that starts the program for them. The end-to-end tests install these into their
-# private desktop.
+# The entry that claims the scheme's links; it starts nothing by path but asks the session bus
+# (gapplication, of libglib2.0-bin), so one file serves the build tree and every prefix.
+set(_entry ${PROJECT_BINARY_DIR}/share/applications/${VEQ_APP_ID}.desktop)
+configure_file(${_desktop_src}/application.desktop.in ${_entry} @ONLY)
+install(FILES ${_entry} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# For the program in the build tree: the D-Bus service that starts the program for the entry.
+# The end-to-end tests install both into their private desktop.
 set(VEQ_COMMAND_PATH ${PROJECT_BINARY_DIR}/veq-meet)
 configure_file(${_desktop_src}/application.service.in
   ${PROJECT_BINARY_DIR}/share/dbus-1/services/${VEQ_APP_ID}.service @ONLY)
-configure_file(${_desktop_src}/application.desktop.in
-  ${PROJECT_BINARY_DIR}/share/applications/${VEQ_APP_ID}.desktop @ONLY)
 
-# The service file and the desktop entry name the command by its absolute path (GIO passes over
-# an entry whose command it cannot find, and the prefix's bin folder need not be on PATH). The
-# prefix is only final at install time (`cmake --install --prefix`, /usr for the package), so
-# the files are written then, from the same templates the build tree uses.
+# The service file names the command by its absolute path (the prefix's bin folder need not be
+# on the bus's PATH). The prefix is only final at install time (`cmake --install --prefix`, /usr
+# for the package), so the file is written then, from the same template the build tree uses.
 install(CODE "
   if(IS_ABSOLUTE \"${CMAKE_INSTALL_BINDIR}\")
     set(VEQ_COMMAND_PATH \"${CMAKE_INSTALL_BINDIR}/veq-meet\")
@@ -59,18 +61,13 @@ install(CODE "
     set(VEQ_COMMAND_PATH \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/veq-meet\")
   endif()
   set(VEQ_APP_ID \"${VEQ_APP_ID}\")
-  set(VEQ_LINK_SCHEME \"${VEQ_LINK_SCHEME}\")
   # One staging folder per destination, so that installs running side by side do not collide.
   string(MD5 _destination \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
   set(_staged \"${PROJECT_BINARY_DIR}/packaging/install/\${_destination}\")
   configure_file(\"${_desktop_src}/application.service.in\"
                  \"\${_staged}/${VEQ_APP_ID}.service\" @ONLY)
-  configure_file(\"${_desktop_src}/application.desktop.in\"
-                 \"\${_staged}/${VEQ_APP_ID}.desktop\" @ONLY)
   file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/dbus-1/services\"
        TYPE FILE FILES \"\${_staged}/${VEQ_APP_ID}.service\")
-  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\"
-       TYPE FILE FILES \"\${_staged}/${VEQ_APP_ID}.desktop\")
 ")
 
 # -- manual pages ------------------------------------------------------------------------------

@@ -80,11 +80,11 @@ void hand_over(LoopState& state, std::vector<std::string> arguments, std::string
 
 int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer data) {
   auto& state = *static_cast<LoopState*>(data);
+  // Also for a later copy's command line: a copy that D-Bus started as a service sets up only
+  // on its first request, and a start from a terminal is one.
+  ensure_setup(state);
   if (state.failure) return 1;
-  if (!g_application_command_line_get_is_remote(command_line)) {
-    ensure_setup(state);
-    return 0;
-  }
+  if (!g_application_command_line_get_is_remote(command_line)) return 0;
   gint argc = 0;
   glib::GStrvPtr argv(g_application_command_line_get_arguments(command_line, &argc));
   std::vector<std::string> arguments(argv.get(), argv.get() + argc);

@@ -34,6 +34,18 @@ void Runtime::request_exit(int status) {
   });
 }
 
+void Runtime::keep_screen_on(const std::string& reason) {
+  if (!screen_) {
+    screen_ = std::make_unique<ScreenInhibitor>(g_application_get_dbus_connection(application_),
+                                                config_.identifier);
+  }
+  screen_->inhibit(reason);
+}
+
+void Runtime::let_screen_sleep() {
+  if (screen_) screen_->release();
+}
+
 std::optional<shell::EngineFeatures> Runtime::engine_features() const {
   std::lock_guard lock(features_mutex_);
   return engine_features_;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/glib_ptr.h"
+#include "shell-linux/gio/screen_inhibitor.h"
 #include "shell-linux/gio/ui_module.h"
 #include "shell-linux/gio/worker_tasks.h"
 #include "shell/app_handle.h"
@@ -38,6 +39,8 @@ class Runtime : public shell::Runtime, public std::enable_shared_from_this<Runti
   shell::Status open_in_browser(const url::Url& address) override;
   void request_exit(int status) override;
   std::optional<shell::EngineFeatures> engine_features() const override;
+  void keep_screen_on(const std::string& reason) override;
+  void let_screen_sleep() override;
   // Keeps the engine's first answer; later ones change nothing. Any thread.
   void learn_engine_features(shell::EngineFeatures features);
 
@@ -80,6 +83,7 @@ class Runtime : public shell::Runtime, public std::enable_shared_from_this<Runti
   std::vector<std::string> current_deep_links_;
   std::vector<shell::DeepLinkListener> deep_link_listeners_;
   std::shared_ptr<void> tray_;
+  std::unique_ptr<ScreenInhibitor> screen_;  // made on first use, over the application's bus
   mutable std::mutex features_mutex_;
   std::optional<shell::EngineFeatures> engine_features_;
   int exit_status_ = 0;

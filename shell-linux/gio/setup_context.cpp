@@ -30,6 +30,10 @@ shell::Expected<std::vector<url::Url>> SetupContext::current_deep_links() {
   return links;
 }
 
+shell::SiteDataStorage SetupContext::site_data() {
+  return runtime_->ui().site_data(runtime_->config());
+}
+
 shell::Status SetupContext::create_tray(shell::TraySpec spec) {
   return create_status_bar_icon(*runtime_, std::move(spec));
 }

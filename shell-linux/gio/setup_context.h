@@ -20,6 +20,7 @@ class SetupContext : public shell::SetupContext {
   void on_open_urls(shell::DeepLinkListener listener) override;
   shell::Expected<std::vector<url::Url>> current_deep_links() override;
   shell::Status create_tray(shell::TraySpec spec) override;
+  shell::SiteDataStorage site_data() override;
 
  private:
   std::shared_ptr<Runtime> runtime_;

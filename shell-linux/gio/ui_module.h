@@ -19,6 +19,9 @@ class UiModule {
   virtual shell::Status open_display() = 0;
   virtual std::unique_ptr<shell::WindowBuilder> window_builder(std::shared_ptr<Runtime> runtime,
                                                                const shell::WindowEntry& entry) = 0;
+  // Where the web engine keeps the pages' site data, as it was decided when the engine was set
+  // up (here, when it has not been yet).
+  virtual shell::SiteDataStorage site_data(const shell::AppConfig& config) = 0;
 };
 
 // Makes the windowing half when the first copy runs; the program's assembly passes it in.

@@ -1,7 +1,11 @@
 #include "shell-linux/gtk/context_menu.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
+
+#include "base/glib_ptr.h"
+#include "shell-linux/gtk/history_steps.h"
 
 namespace veq::gtk {
 namespace {
@@ -62,10 +66,41 @@ std::vector<Offered> offered_items(WebKitContextMenu* menu) {
   return offered;
 }
 
+// What a back or forward item steps with.
+struct HistoryStep {
+  WebKitWebView* view;
+  const BrowserPages* browser_pages;
+  HistoryDirection direction;
+};
+
+void on_history_step(GSimpleAction*, GVariant*, gpointer data) {
+  const auto* step = static_cast<const HistoryStep*>(data);
+  step_history(step->view, *step->browser_pages, step->direction);
+}
+
+// The engine's own back and forward would step onto an entry that is a browser page, and so
+// open the browser; these items take the step the keys take.
+WebKitContextMenuItem* history_item(shell::MenuAction action, const std::string& label,
+                                    WebKitWebView* view, const BrowserPages& browser_pages) {
+  const auto direction =
+      action == shell::MenuAction::back ? HistoryDirection::back : HistoryDirection::forward;
+  const glib::GObjectPtr<GSimpleAction> step_action(g_simple_action_new(
+      direction == HistoryDirection::back ? "history-back" : "history-forward", nullptr));
+  g_simple_action_set_enabled(step_action.get(),
+                              history_step_item(view, browser_pages, direction) != nullptr);
+  g_signal_connect_data(
+      step_action.get(), "activate", G_CALLBACK(on_history_step),
+      new HistoryStep{view, &browser_pages, direction},
+      [](gpointer data, GClosure*) { delete static_cast<HistoryStep*>(data); }, GConnectFlags{});
+  return webkit_context_menu_item_new_from_gaction(G_ACTION(step_action.get()), label.c_str(),
+                                                   nullptr);
+}
+
 }  // namespace
 
 bool rebuild_context_menu(WebKitContextMenu* menu, const shell::ContextMenuHook& hook,
-                          const std::optional<url::Url>& page) {
+                          const std::optional<url::Url>& page, WebKitWebView* view,
+                          const BrowserPages& browser_pages) {
   const auto offered = offered_items(menu);
   webkit_context_menu_remove_all(menu);
   if (!hook) return false;
@@ -81,6 +116,10 @@ bool rebuild_context_menu(WebKitContextMenu* menu, const shell::ContextMenuHook&
       webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
     }
     last_group = it->group;
+    if (kept.action == shell::MenuAction::back || kept.action == shell::MenuAction::forward) {
+      webkit_context_menu_append(menu, history_item(kept.action, kept.label, view, browser_pages));
+      continue;
+    }
     WebKitContextMenuItem* item = webkit_context_menu_item_new_from_stock_action_with_label(
         find_program(kept.action)->engine, kept.label.c_str());
     if (GAction* action = webkit_context_menu_item_get_gaction(item); G_IS_SIMPLE_ACTION(action)) {

@@ -1,6 +1,7 @@
 // The windowing half of the backend: GTK 3 and WebKitGTK.
 #include <gtk/gtk.h>
 
+#include <optional>
 #include <string>
 
 #include "shell-linux/gtk/gtk_ui_module.h"
@@ -44,13 +45,22 @@ class GtkUiModule : public gio::UiModule {
 
   std::unique_ptr<shell::WindowBuilder> window_builder(std::shared_ptr<gio::Runtime> runtime,
                                                        const shell::WindowEntry& entry) override {
-    // One web context for every window: they share site data and the asset scheme.
-    if (!context_) context_ = create_web_context(runtime->config());
-    return std::make_unique<WebWindowBuilder>(std::move(runtime), context_.get(), entry);
+    WebKitWebContext* context = web_context(runtime->config()).context.get();
+    return std::make_unique<WebWindowBuilder>(std::move(runtime), context, entry);
+  }
+
+  shell::SiteDataStorage site_data(const shell::AppConfig& config) override {
+    return web_context(config).site_data;
   }
 
  private:
-  glib::GObjectPtr<WebKitWebContext> context_;
+  // One web context for every window: they share site data and the asset scheme.
+  const WebContext& web_context(const shell::AppConfig& config) {
+    if (!context_) context_ = create_web_context(config);
+    return *context_;
+  }
+
+  std::optional<WebContext> context_;
 };
 
 }  // namespace

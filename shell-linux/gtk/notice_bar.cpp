@@ -26,12 +26,16 @@ void name_close_button(GtkInfoBar* bar) {
 
 }  // namespace
 
-NoticeBar::NoticeBar()
-    : bar_(GTK_INFO_BAR(gtk_info_bar_new())),
+NoticeBar::NoticeBar(GtkWidget* page)
+    : page_(page),
+      bar_(GTK_INFO_BAR(gtk_info_bar_new())),
       text_(GTK_LABEL(gtk_label_new(nullptr))),
       action_(GTK_BUTTON(gtk_info_bar_add_button(bar_, "", GTK_RESPONSE_ACCEPT))) {
   gtk_info_bar_set_message_type(bar_, GTK_MESSAGE_WARNING);
   gtk_info_bar_set_show_close_button(bar_, TRUE);
+  // An alert is what screen readers announce on its appearing, with its text; an info bar's
+  // role is not announced by every one of them.
+  atk_object_set_role(gtk_widget_get_accessible(GTK_WIDGET(bar_)), ATK_ROLE_ALERT);
   atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(bar_)), BAR_NAME);
   name_close_button(bar_);
   // The text wraps, so that text and button fit the narrowest window.
@@ -51,20 +55,37 @@ void NoticeBar::show(shell::Notice notice) {
   notice_ = std::move(notice);
   gtk_label_set_text(text_, notice_.text.c_str());
   gtk_button_set_label(action_, notice_.action_label.c_str());
+  // A notice without an action has only its close button.
+  gtk_widget_set_visible(GTK_WIDGET(action_), !notice_.action_label.empty());
+  atk_object_set_description(gtk_widget_get_accessible(GTK_WIDGET(bar_)), notice_.text.c_str());
   gtk_widget_show(GTK_WIDGET(bar_));
 }
 
 void NoticeBar::hide() {
+  // The focus goes back to the page rather than to nowhere.
+  const bool had_focus = has_focus();
   gtk_widget_hide(GTK_WIDGET(bar_));
   notice_ = {};
+  if (had_focus) gtk_widget_grab_focus(page_);
 }
+
+bool NoticeBar::shown() const { return gtk_widget_get_visible(GTK_WIDGET(bar_)); }
+
+bool NoticeBar::has_focus() const {
+  GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(bar_));
+  GtkWidget* focus = GTK_IS_WINDOW(toplevel) ? gtk_window_get_focus(GTK_WINDOW(toplevel)) : nullptr;
+  return focus && gtk_widget_is_ancestor(focus, GTK_WIDGET(bar_));
+}
+
+void NoticeBar::focus() { gtk_widget_grab_focus(GTK_WIDGET(action_)); }
 
 void NoticeBar::on_response(GtkInfoBar*, gint response, gpointer data) {
   auto& self = *static_cast<NoticeBar*>(data);
   // Copies: the callback may replace the notice, or end this bar, while it runs.
   if (response == GTK_RESPONSE_ACCEPT) {
     if (auto action = self.notice_.on_action) action();
-  } else if (response == GTK_RESPONSE_CLOSE) {
+  } else if (response == GTK_RESPONSE_CLOSE || response == GTK_RESPONSE_CANCEL) {
+    // CANCEL is the bar's own answer to Escape.
     auto dismiss = std::move(self.notice_.on_dismiss);
     self.hide();
     if (dismiss) dismiss();

@@ -1,5 +1,7 @@
 #include "shell-linux/gtk/web_context.h"
 
+#include <utility>
+
 #include "base/identity.h"
 #include "shell-linux/gio/executable_directory.h"
 #include "shell-linux/gtk/asset_scheme.h"
@@ -10,8 +12,8 @@
 
 namespace veq::gtk {
 
-glib::GObjectPtr<WebKitWebContext> create_web_context(const shell::AppConfig& config) {
-  auto data_manager = create_site_data_manager(config.identifier);
+WebContext create_web_context(const shell::AppConfig& config) {
+  auto site_data = create_site_data_manager(config.identifier);
   auto memory_pressure = web_process_memory_pressure();
   glib::GObjectPtr<WebKitWebContext> context;
   {
@@ -19,7 +21,7 @@ glib::GObjectPtr<WebKitWebContext> create_web_context(const shell::AppConfig& co
     // (about 65 ms before the web process could start).
     const NoGpuSwitch compositing_off("WEBKIT_DISABLE_COMPOSITING_MODE", "1");
     context.reset(static_cast<WebKitWebContext*>(
-        g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager.get(),
+        g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", site_data.manager.get(),
                      "memory-pressure-settings", memory_pressure.get(), nullptr)));
   }
 
@@ -30,7 +32,7 @@ glib::GObjectPtr<WebKitWebContext> create_web_context(const shell::AppConfig& co
   webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
   register_asset_scheme(context.get(), config);
   handle_downloads(context.get());
-  return context;
+  return WebContext{.context = std::move(context), .site_data = std::move(site_data.storage)};
 }
 
 }  // namespace veq::gtk

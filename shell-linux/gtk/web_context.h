@@ -4,11 +4,17 @@
 
 #include "base/glib_ptr.h"
 #include "shell/app_config.h"
+#include "shell/setup.h"
 
 namespace veq::gtk {
 
-// The one web context of the program: persistent site data under the user's data folder, the
-// asset scheme, and the bridge's web-process side.
-glib::GObjectPtr<WebKitWebContext> create_web_context(const shell::AppConfig& config);
+struct WebContext {
+  glib::GObjectPtr<WebKitWebContext> context;
+  shell::SiteDataStorage site_data;
+};
+
+// The one web context of the program: site data under the user's own folders (site_data.h),
+// the asset scheme, and the bridge's web-process side.
+WebContext create_web_context(const shell::AppConfig& config);
 
 }  // namespace veq::gtk

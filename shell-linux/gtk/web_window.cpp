@@ -8,10 +8,12 @@
 #include "shell-linux/gio/activation_token.h"
 #include "shell-linux/gio/main_thread.h"
 #include "shell-linux/gio/runtime.h"
+#include "shell-linux/gtk/capture_state.h"
 #include "shell-linux/gtk/context_menu.h"
 #include "shell-linux/gtk/downloads.h"
 #include "shell-linux/gtk/drawing_policy.h"
 #include "shell-linux/gtk/engine_features_report.h"
+#include "shell-linux/gtk/history_steps.h"
 #include "shell-linux/gtk/load_errors.h"
 #include "shell-linux/gtk/media_permissions.h"
 #include "shell-linux/gtk/script_bridge.h"
@@ -103,11 +105,26 @@ shell::Status WebWindow::hide_notice() {
   return with_window([&](GtkWindow*) { notice_bar_->hide(); });
 }
 
+shell::Status WebWindow::announce(const std::string& text) {
+  return with_window([&](GtkWindow*) { announcer_->announce(text); });
+}
+
+bool WebWindow::move_between_panes() {
+  if (!view_ || !notice_bar_->shown()) return false;
+  if (notice_bar_->has_focus()) {
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
+  } else {
+    notice_bar_->focus();
+  }
+  return true;
+}
+
 void WebWindow::attach(GtkWindow* window, WebKitWebView* view,
                        std::unique_ptr<NoticeBar> notice_bar) {
   window_ = window;
   view_ = view;
   notice_bar_ = std::move(notice_bar);
+  announcer_ = std::make_unique<Announcer>(window);
 }
 
 void WebWindow::emit_to_page(const std::string& event, const std::string& payload_json) {
@@ -133,6 +150,7 @@ void WebWindow::detach() {
   window_ = nullptr;
   view_ = nullptr;
   notice_bar_.reset();
+  announcer_.reset();
 }
 
 // ---- signal wiring ----
@@ -153,6 +171,8 @@ struct WindowContext {
   shell::LoadFailedHook load_failed_hook;
   shell::PageLostHook page_lost_hook;
   shell::ContextMenuHook context_menu_hook;
+  // The time of the last Tab that reached the page (see on_key_press).
+  std::optional<guint32> page_tab_time{};
 };
 
 WindowContext& context_of(gpointer data) { return *static_cast<WindowContext*>(data); }
@@ -304,19 +324,21 @@ gboolean on_menu_opened(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebK
                         gpointer data) {
   auto& context = context_of(data);
   const bool show =
-      rebuild_context_menu(menu, context.context_menu_hook, context.window->committed_url());
+      rebuild_context_menu(menu, context.context_menu_hook, context.window->committed_url(),
+                           context.window->web_view(), context.browser_pages);
   return show ? FALSE : TRUE;
 }
 
 // Back and forward in the window's history, as in browsers: Alt+Left and Alt+Right, and the
 // keyboard's own keys for them.
-gboolean walk_history(WebKitWebView* view, guint key, GdkModifierType modifiers) {
+gboolean walk_history(WebKitWebView* view, const BrowserPages& browser_pages, guint key,
+                      GdkModifierType modifiers) {
   const bool back = (modifiers == GDK_MOD1_MASK && key == GDK_KEY_Left) ||
                     (modifiers == 0 && key == GDK_KEY_Back);
   const bool forward = (modifiers == GDK_MOD1_MASK && key == GDK_KEY_Right) ||
                        (modifiers == 0 && key == GDK_KEY_Forward);
-  if (back && webkit_web_view_can_go_back(view)) webkit_web_view_go_back(view);
-  if (forward && webkit_web_view_can_go_forward(view)) webkit_web_view_go_forward(view);
+  if (back) step_history(view, browser_pages, HistoryDirection::back);
+  if (forward) step_history(view, browser_pages, HistoryDirection::forward);
   return back || forward;
 }
 
@@ -327,17 +349,41 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   return event.close_prevented();
 }
 
+// A Tab that moves the focus out of the page's last (or first) control comes back from the
+// engine as a key the page left alone, after the engine has already moved the focus on: acted
+// on again, it would pass over the notice bar's first button. The second coming of the same key
+// press is dropped.
+gboolean tab_already_taken(GtkWindow* window, WindowContext& context, const GdkEventKey* event) {
+  if (event->keyval != GDK_KEY_Tab && event->keyval != GDK_KEY_ISO_Left_Tab &&
+      event->keyval != GDK_KEY_KP_Tab)
+    return FALSE;
+  if (gtk_window_get_focus(window) == GTK_WIDGET(context.window->web_view())) {
+    context.page_tab_time = event->time;
+    return FALSE;
+  }
+  const bool again = context.page_tab_time == event->time;
+  context.page_tab_time.reset();
+  return again;
+}
+
 gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer data) {
+  auto& context = context_of(data);
   const auto modifiers =
       static_cast<GdkModifierType>(event->state & gtk_accelerator_get_default_mod_mask());
-  if (walk_history(context_of(data).window->web_view(), event->keyval, modifiers)) return TRUE;
+  if (tab_already_taken(GTK_WINDOW(widget), context, event)) return TRUE;
+  // F6 moves between the window's panes, as in GNOME's programs: the page and the notice bar.
+  if (event->keyval == GDK_KEY_F6 && (modifiers & ~GDK_SHIFT_MASK) == 0 &&
+      context.window->move_between_panes())
+    return TRUE;
+  if (walk_history(context.window->web_view(), context.browser_pages, event->keyval, modifiers))
+    return TRUE;
   if (modifiers != GDK_CONTROL_MASK) return FALSE;
   switch (gdk_keyval_to_lower(event->keyval)) {
     case GDK_KEY_w:  // close request, handled like the title bar's
       gtk_window_close(GTK_WINDOW(widget));
       return TRUE;
     case GDK_KEY_q:
-      context_of(data).runtime->request_exit(0);
+      context.runtime->request_exit(0);
       return TRUE;
     default:
       return FALSE;
@@ -405,6 +451,10 @@ void WebWindowBuilder::on_load_failed(shell::LoadFailedHook hook) {
 
 void WebWindowBuilder::on_page_lost(shell::PageLostHook hook) { page_lost_hook_ = std::move(hook); }
 
+void WebWindowBuilder::on_capture_changed(shell::CaptureHook hook) {
+  capture_hook_ = std::move(hook);
+}
+
 void WebWindowBuilder::on_context_menu(shell::ContextMenuHook hook) {
   context_menu_hook_ = std::move(hook);
 }
@@ -428,7 +478,7 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
                                             settings.get(), nullptr));
   auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   // A notice, when there is one, sits above the web view, which takes the rest.
-  auto notice_bar = std::make_unique<NoticeBar>();
+  auto notice_bar = std::make_unique<NoticeBar>(GTK_WIDGET(view));
   GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_pack_start(GTK_BOX(column), notice_bar->widget(), FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(view), TRUE, TRUE, 0);
@@ -479,6 +529,7 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
                                     .page_lost_hook = std::move(page_lost_hook_),
                                     .context_menu_hook = std::move(context_menu_hook_)};
   set_download_rule(view, web_window, std::move(download_hook_));
+  if (capture_hook_) report_capture_changes(view, web_window, std::move(capture_hook_));
   // The context goes with the toplevel: freed when its destroy handler is disconnected.
   g_signal_connect_data(window, "destroy", G_CALLBACK(on_destroy), context, delete_context,
                         G_CONNECT_AFTER);

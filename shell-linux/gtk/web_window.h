@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell-linux/gtk/announcer.h"
 #include "shell-linux/gtk/browser_pages.h"
 #include "shell-linux/gtk/notice_bar.h"
 #include "shell/setup.h"
@@ -38,6 +39,7 @@ class WebWindow : public shell::Window {
   shell::Status warm_connection(const url::Url& origin) override;
   shell::Status show_notice(shell::Notice notice) override;
   shell::Status hide_notice() override;
+  shell::Status announce(const std::string& text) override;
 
   // Main thread only.
   void attach(GtkWindow* window, WebKitWebView* view, std::unique_ptr<NoticeBar> notice_bar);
@@ -54,6 +56,8 @@ class WebWindow : public shell::Window {
   // view's address, it does not change when a navigation merely starts.
   const std::optional<url::Url>& committed_url() const { return committed_url_; }
   void page_committed();
+  // F6: the keyboard focus from the page to the notice bar on show, or back; false without one.
+  bool move_between_panes();
 
  private:
   template <class F>
@@ -63,6 +67,7 @@ class WebWindow : public shell::Window {
   GtkWindow* window_ = nullptr;  // null once the window is destroyed
   WebKitWebView* view_ = nullptr;
   std::unique_ptr<NoticeBar> notice_bar_;
+  std::unique_ptr<Announcer> announcer_;
   std::set<std::pair<std::string, guint64>> subscriptions_;
   std::optional<url::Url> committed_url_;
 };
@@ -81,6 +86,7 @@ class WebWindowBuilder : public shell::WindowBuilder {
   void on_download(shell::DownloadHook hook) override;
   void on_load_failed(shell::LoadFailedHook hook) override;
   void on_page_lost(shell::PageLostHook hook) override;
+  void on_capture_changed(shell::CaptureHook hook) override;
   void on_context_menu(shell::ContextMenuHook hook) override;
   shell::Expected<std::shared_ptr<shell::Window>> build() override;
 
@@ -97,6 +103,7 @@ class WebWindowBuilder : public shell::WindowBuilder {
   shell::DownloadHook download_hook_;
   shell::LoadFailedHook load_failed_hook_;
   shell::PageLostHook page_lost_hook_;
+  shell::CaptureHook capture_hook_;
   shell::ContextMenuHook context_menu_hook_;
 };
 

@@ -1,43 +1,60 @@
 #include "shell-linux/qt/context_menu.h"
 
 #include <QtWebEngineCore/QWebEngineContextMenuRequest>
-#include <QtWebEngineCore/QWebEngineHistory>
 #include <QtWidgets/QMenu>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
+
+#include "shell-linux/qt/history_steps.h"
 
 namespace veq::qt {
 namespace {
 
 struct Offered {
   shell::MenuAction action;
-  QWebEnginePage::WebAction engine;
+  std::function<void()> act;
   bool enabled;
 };
 
+std::function<void()> engine_action(QWebEngineView& view, QWebEnginePage::WebAction action) {
+  return [&view, action] { view.page()->triggerAction(action); };
+}
+
 // What the engine would offer where the menu opened, in its order, and whether each item can
 // be chosen now (nothing to go back to, nothing to paste).
-std::vector<Offered> offered_items(QWebEngineView& view) {
+std::vector<Offered> offered_items(QWebEngineView& view,
+                                   const std::vector<url::Url>& browser_pages) {
   const QWebEngineContextMenuRequest* request = view.lastContextMenuRequest();
   std::vector<Offered> offered;
   if (!request) return offered;
   const auto flags = request->editFlags();
   if (request->isContentEditable()) {
     using Flag = QWebEngineContextMenuRequest::EditFlag;
-    offered = {{shell::MenuAction::cut, QWebEnginePage::Cut, flags.testFlag(Flag::CanCut)},
-               {shell::MenuAction::copy, QWebEnginePage::Copy, flags.testFlag(Flag::CanCopy)},
-               {shell::MenuAction::paste, QWebEnginePage::Paste, flags.testFlag(Flag::CanPaste)},
-               {shell::MenuAction::select_all, QWebEnginePage::SelectAll,
+    offered = {{shell::MenuAction::cut, engine_action(view, QWebEnginePage::Cut),
+                flags.testFlag(Flag::CanCut)},
+               {shell::MenuAction::copy, engine_action(view, QWebEnginePage::Copy),
+                flags.testFlag(Flag::CanCopy)},
+               {shell::MenuAction::paste, engine_action(view, QWebEnginePage::Paste),
+                flags.testFlag(Flag::CanPaste)},
+               {shell::MenuAction::select_all, engine_action(view, QWebEnginePage::SelectAll),
                 flags.testFlag(Flag::CanSelectAll)}};
   } else if (!request->selectedText().isEmpty()) {
-    offered = {{shell::MenuAction::copy, QWebEnginePage::Copy, true}};
+    offered = {{shell::MenuAction::copy, engine_action(view, QWebEnginePage::Copy), true}};
   } else if (request->mediaType() == QWebEngineContextMenuRequest::MediaTypeNone ||
              request->mediaType() == QWebEngineContextMenuRequest::MediaTypeImage) {
-    QWebEngineHistory* history = view.history();
-    offered = {{shell::MenuAction::back, QWebEnginePage::Back, history->canGoBack()},
-               {shell::MenuAction::forward, QWebEnginePage::Forward, history->canGoForward()},
-               {shell::MenuAction::reload, QWebEnginePage::Reload, true}};
+    // The history's steps pass over browser pages, as the keys do.
+    const auto step = [&](HistoryDirection direction) {
+      return Offered{
+          direction == HistoryDirection::back ? shell::MenuAction::back
+                                              : shell::MenuAction::forward,
+          [&view, browser_pages, direction] { step_history(view, browser_pages, direction); },
+          can_step_history(view, browser_pages, direction)};
+    };
+    offered = {step(HistoryDirection::back),
+               step(HistoryDirection::forward),
+               {shell::MenuAction::reload, engine_action(view, QWebEnginePage::Reload), true}};
   }
   return offered;
 }
@@ -50,9 +67,10 @@ bool is_history_item(shell::MenuAction action) {
 }  // namespace
 
 void open_context_menu(QWebEngineView& view, const QPoint& where,
-                       const shell::ContextMenuHook& hook, const std::optional<url::Url>& page) {
+                       const shell::ContextMenuHook& hook, const std::optional<url::Url>& page,
+                       const std::vector<url::Url>& browser_pages) {
   if (!hook) return;
-  const auto offered = offered_items(view);
+  const auto offered = offered_items(view, browser_pages);
   std::vector<shell::MenuAction> actions;
   for (const auto& item : offered) actions.push_back(item.action);
   auto* menu = new QMenu(&view);
@@ -68,8 +86,7 @@ void open_context_menu(QWebEngineView& view, const QPoint& where,
     last_group = group;
     QAction* action = menu->addAction(QString::fromStdString(kept.label).replace('&', "&&"));
     action->setEnabled(it->enabled);
-    QObject::connect(action, &QAction::triggered, &view,
-                     [&view, engine = it->engine] { view.page()->triggerAction(engine); });
+    QObject::connect(action, &QAction::triggered, &view, it->act);
   }
   if (menu->isEmpty()) {
     delete menu;

@@ -21,7 +21,7 @@ std::optional<shell::MediaKind> media_kind(QWebEnginePage::Feature feature) {
 
 }  // namespace
 
-void answer_feature_request(QWebEnginePage& web_page, const QUrl& origin,
+bool answer_feature_request(QWebEnginePage& web_page, const QUrl& origin,
                             QWebEnginePage::Feature feature, const shell::MediaHook& hook,
                             const std::optional<url::Url>& page) {
   const auto kind = media_kind(feature);
@@ -30,6 +30,7 @@ void answer_feature_request(QWebEnginePage& web_page, const QUrl& origin,
   web_page.setFeaturePermission(
       origin, feature,
       granted ? QWebEnginePage::PermissionGrantedByUser : QWebEnginePage::PermissionDeniedByUser);
+  return granted;
 }
 
 }  // namespace veq::qt

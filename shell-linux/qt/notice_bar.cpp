@@ -1,6 +1,8 @@
 #include "shell-linux/qt/notice_bar.h"
 
+#include <QtGui/QShortcut>
 #include <QtWidgets/QAccessibleWidget>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -8,6 +10,8 @@
 
 #include <map>
 #include <utility>
+
+#include "shell-linux/qt/announcer.h"
 
 namespace veq::qt {
 namespace {
@@ -29,21 +33,38 @@ std::map<const QObject*, NoticeBar*>& live_bars() {
   return bars;
 }
 
-// Screen readers meet the bar as a notification with its name, as the desktop's info bars are
-// announced, not as a plain frame.
+// Screen readers meet the bar as an alert with its name, described by its text, which they read
+// as it appears; not as a plain frame.
+class AccessibleBar : public QAccessibleWidget {
+ public:
+  explicit AccessibleBar(NoticeBar* bar)
+      : QAccessibleWidget(bar, QAccessible::AlertMessage, QString::fromUtf8(BAR_NAME)), bar_(bar) {}
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Description) return bar_->text();
+    return QAccessibleWidget::text(kind);
+  }
+
+ private:
+  NoticeBar* bar_;
+};
+
+// The factory for the bars and the window's announcers.
 QAccessibleInterface* accessible_bar(const QString&, QObject* object) {
+  if (is_announcer(object)) {
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+  }
   const auto found = live_bars().find(object);
   if (found == live_bars().end()) return nullptr;
-  return new QAccessibleWidget(found->second, QAccessible::Notification,
-                               QString::fromUtf8(BAR_NAME));
+  return new AccessibleBar(found->second);
 }
 
 }  // namespace
 
 void make_notice_bars_accessible() { QAccessible::installFactory(accessible_bar); }
 
-NoticeBar::NoticeBar(QWidget* parent)
-    : QFrame(parent), text_(new QLabel(this)), action_(new QPushButton(this)) {
+NoticeBar::NoticeBar(QWidget* parent, QWidget* page)
+    : QFrame(parent), text_(new QLabel(this)), action_(new QPushButton(this)), page_(page) {
   live_bars()[static_cast<QObject*>(this)] = this;
   setObjectName(OBJECT_NAME);
   setAccessibleName(QString::fromUtf8(BAR_NAME));
@@ -52,6 +73,7 @@ NoticeBar::NoticeBar(QWidget* parent)
   text_->setWordWrap(true);
   text_->setTextFormat(Qt::PlainText);
   auto* close = new QToolButton(this);
+  close_ = close;
   close->setText(QString::fromUtf8("✕"));
   close->setAccessibleName(QString::fromUtf8(CLOSE_NAME));
   close->setAutoRaise(true);
@@ -62,6 +84,10 @@ NoticeBar::NoticeBar(QWidget* parent)
   row->addWidget(close);
   QObject::connect(action_, &QPushButton::clicked, this, [this] { act(); });
   QObject::connect(close, &QToolButton::clicked, this, [this] { dismiss(); });
+  // Escape on the bar closes it, as its close button does.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WidgetWithChildrenShortcut);
+  QObject::connect(escape, &QShortcut::activated, this, [this] { dismiss(); });
   hide();
 }
 
@@ -72,12 +98,27 @@ void NoticeBar::show_notice(shell::Notice notice) {
   text_->setText(QString::fromStdString(notice_.text));
   action_->setText(QString::fromStdString(notice_.action_label));
   action_->setAccessibleName(QString::fromStdString(notice_.action_label));
+  // A notice without an action has only its close button.
+  action_->setVisible(!notice_.action_label.empty());
+  // Hidden first, so that a notice in place of another appears to screen readers again.
+  hide();
   show();
 }
 
 void NoticeBar::hide_notice() {
+  // The focus does not stay on a bar that is gone: it goes back to the page.
+  const bool had_focus = isAncestorOf(QApplication::focusWidget());
   hide();
   notice_ = {};
+  if (had_focus && page_) page_->setFocus(Qt::OtherFocusReason);
+}
+
+QString NoticeBar::text() const { return text_->text(); }
+
+void NoticeBar::focus_first() {
+  if (!isVisible()) return;
+  QWidget* first = action_->isVisible() ? static_cast<QWidget*>(action_) : close_;
+  first->setFocus(Qt::ShortcutFocusReason);
 }
 
 // Copies: the callback may replace the notice while it runs.

@@ -6,18 +6,23 @@
 
 class QLabel;
 class QPushButton;
+class QWidget;
 
 namespace veq::qt {
 
-// A window's notice: a warning bar with the text, one button for the action and a close
-// button. Real widgets, so Tab reaches both buttons, Space and Enter press them and screen
-// readers read the text. Hidden until shown. Main thread only.
+// A window's notice: a warning bar with the text, a button for the action when the notice has
+// one, and a close button. Real widgets, so Tab reaches the buttons, Space and Enter press them,
+// Escape closes the bar and screen readers read the text. When the bar goes, the focus it had
+// goes back to the page. Hidden until shown. Main thread only.
 class NoticeBar : public QFrame {
  public:
-  explicit NoticeBar(QWidget* parent);
+  NoticeBar(QWidget* parent, QWidget* page);
   ~NoticeBar() override;
   void show_notice(shell::Notice notice);
   void hide_notice();
+  QString text() const;
+  // Moves the focus to the bar's first button, when the bar is on show.
+  void focus_first();
 
  private:
   void act();
@@ -25,10 +30,13 @@ class NoticeBar : public QFrame {
 
   QLabel* text_;
   QPushButton* action_;
+  QWidget* close_ = nullptr;
+  QWidget* page_;
   shell::Notice notice_;
 };
 
-// Gives the bars their role for screen readers; once, before the first bar is made.
+// Gives the bars and the windows' announcers their roles for screen readers; once, before the
+// first of them is made.
 void make_notice_bars_accessible();
 
 }  // namespace veq::qt

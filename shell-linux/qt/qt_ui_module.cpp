@@ -81,9 +81,8 @@ class QtUiModule : public gio::UiModule {
 
   std::unique_ptr<shell::WindowBuilder> window_builder(std::shared_ptr<gio::Runtime> runtime,
                                                        const shell::WindowEntry& entry) override {
-    // One profile for every window: they share site data and the program's schemes.
-    if (!profile_) {
-      profile_ = create_site_data_profile(runtime->config().identifier, nullptr);
+    make_profile(runtime->config());
+    if (!bridge_) {
       profile_->installUrlSchemeHandler(QByteArray::fromStdString(std::string(shell::ASSET_SCHEME)),
                                         new AssetSchemeHandler(runtime->config(), profile_));
       bridge_ = new BridgeSchemeHandler(runtime, profile_);
@@ -93,7 +92,20 @@ class QtUiModule : public gio::UiModule {
     return std::make_unique<WebWindowBuilder>(std::move(runtime), profile_, bridge_, entry);
   }
 
+  shell::SiteDataStorage site_data(const shell::AppConfig& config) override {
+    make_profile(config);
+    return storage_;
+  }
+
  private:
+  // One profile for every window: they share site data and the program's schemes.
+  void make_profile(const shell::AppConfig& config) {
+    if (profile_) return;
+    auto site_data = create_site_data_profile(config.identifier, nullptr);
+    profile_ = site_data.profile;
+    storage_ = std::move(site_data.storage);
+  }
+
   static void end_on_shutdown(QtUiModule* self, GApplication*) { self->end(); }
 
   void end() {
@@ -101,6 +113,7 @@ class QtUiModule : public gio::UiModule {
     for (QWidget* window : QApplication::topLevelWidgets()) delete window;
     delete profile_;
     profile_ = nullptr;
+    bridge_ = nullptr;
     delete application_;
     application_ = nullptr;
   }
@@ -111,6 +124,7 @@ class QtUiModule : public gio::UiModule {
   QApplication* application_ = nullptr;
   QWebEngineProfile* profile_ = nullptr;
   BridgeSchemeHandler* bridge_ = nullptr;
+  shell::SiteDataStorage storage_;
 };
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <glib.h>
 
+#include <optional>
+
 #include "base/glib_ptr.h"
-#include "shell-linux/gio/private_files.h"
+#include "shell-linux/gio/private_folder.h"
 
 namespace veq::qt {
 namespace {
@@ -11,23 +13,46 @@ namespace {
 // The engine's cookie store, a database in the profile's folder.
 constexpr const char* COOKIE_STORE = "Cookies";
 
+std::string in_folder(const gchar* base, const std::string& identifier) {
+  glib::GCharPtr path(g_build_filename(base, identifier.c_str(), nullptr));
+  return path.get();
+}
+
+// The first of the folders that cannot be made the user's alone, as a person reads its path.
+std::optional<std::string> refused_folder(const std::string& data, const std::string& cache) {
+  for (const auto* folder : {&data, &cache}) {
+    if (!gio::make_private_folder(*folder)) {
+      glib::GCharPtr shown(g_filename_display_name(folder->c_str()));
+      return std::string(shown.get());
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-QWebEngineProfile* create_site_data_profile(const std::string& identifier, QObject* parent) {
-  glib::GCharPtr data_dir(g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr));
-  glib::GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr));
-  const std::string data(data_dir.get());
-  const bool folder_is_private = gio::make_private_folder(data);
+SiteDataProfile create_site_data_profile(const std::string& identifier, QObject* parent) {
+  const std::string data = in_folder(g_get_user_data_dir(), identifier);
+  const std::string cache = in_folder(g_get_user_cache_dir(), identifier);
+  SiteDataProfile site_data{.profile = nullptr,
+                            .storage = {.refused_folder = refused_folder(data, cache)}};
+  // Others could read or plant what the engine would write there: a profile with no name keeps
+  // nothing on disk, and the person signs in again next time rather than leave a session where
+  // others could take it.
+  if (site_data.storage.refused_folder) {
+    site_data.profile = new QWebEngineProfile(parent);
+    return site_data;
+  }
   auto* profile = new QWebEngineProfile(QString::fromStdString(identifier), parent);
   profile->setPersistentStoragePath(QString::fromStdString(data));
-  profile->setCachePath(QString::fromUtf8(cache_dir.get()));
-  // Without a store only the user can read, cookies stay in memory: the person signs in again
-  // rather than leave a session where others could take it. Session cookies are never restored.
-  const bool store_is_private =
-      folder_is_private && gio::make_private_file(data + "/" + COOKIE_STORE);
+  profile->setCachePath(QString::fromStdString(cache));
+  // Without a store only the user can read, cookies stay in memory. Session cookies are never
+  // restored.
+  const bool store_is_private = gio::make_private_file(data + "/" + COOKIE_STORE);
   profile->setPersistentCookiesPolicy(store_is_private ? QWebEngineProfile::AllowPersistentCookies
                                                        : QWebEngineProfile::NoPersistentCookies);
-  return profile;
+  site_data.profile = profile;
+  return site_data;
 }
 
 }  // namespace veq::qt

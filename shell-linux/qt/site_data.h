@@ -4,12 +4,20 @@
 
 #include <string>
 
+#include "shell/setup.h"
+
 namespace veq::qt {
 
+struct SiteDataProfile {
+  QWebEngineProfile* profile;
+  shell::SiteDataStorage storage;
+};
+
 // The engine's profile for the service's site data: local storage, IndexedDB and cookies under
-// the user's data folder for the program (`identifier`), which only the user may enter, and the
-// cache under the user's cache folder. Cookies with an expiry outlive the program; the others
-// end with it.
-QWebEngineProfile* create_site_data_profile(const std::string& identifier, QObject* parent);
+// the user's data folder for the program (`identifier`), and the cache under the user's cache
+// folder for the program, both of which only the user may enter. Cookies with an expiry outlive
+// the program; the others end with it. Where either folder cannot be made the user's alone, the
+// profile keeps everything in memory for this run, and the storage names that folder.
+SiteDataProfile create_site_data_profile(const std::string& identifier, QObject* parent);
 
 }  // namespace veq::qt

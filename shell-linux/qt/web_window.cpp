@@ -13,6 +13,7 @@
 #include <QtWebEngineCore/QWebEngineScript>
 #include <QtWebEngineCore/QWebEngineScriptCollection>
 #include <QtWebEngineCore/QWebEngineSettings>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 
 #include <string>
@@ -23,7 +24,9 @@
 #include "shell-linux/gio/runtime.h"
 #include "shell-linux/qt/bridge_scheme.h"
 #include "shell-linux/qt/bridge_script.h"
+#include "shell-linux/qt/capture_state.h"
 #include "shell-linux/qt/context_menu.h"
+#include "shell-linux/qt/history_steps.h"
 #include "shell-linux/qt/load_errors.h"
 #include "shell-linux/qt/media_permissions.h"
 #include "shell-linux/qt/web_page.h"
@@ -136,16 +139,25 @@ shell::Status WebWindow::hide_notice() {
   });
 }
 
-void WebWindow::attach(QWidget* window, QWebEngineView* view, NoticeBar* notice_bar) {
+shell::Status WebWindow::announce(const std::string& text) {
+  return with_window([&](QWidget&) {
+    if (announcer_) announcer_->announce(text);
+  });
+}
+
+void WebWindow::attach(QWidget* window, QWebEngineView* view, NoticeBar* notice_bar,
+                       Announcer* announcer) {
   window_ = window;
   view_ = view;
   notice_bar_ = notice_bar;
+  announcer_ = announcer;
 }
 
 void WebWindow::detach() {
   window_ = nullptr;
   view_ = nullptr;
   notice_bar_ = nullptr;
+  announcer_ = nullptr;
 }
 
 void WebWindow::emit_to_page(const std::string& event, const std::string& payload_json) {
@@ -178,6 +190,7 @@ struct WindowContext {
   shell::LoadFailedHook load_failed_hook;
   shell::PageLostHook page_lost_hook;
   shell::ContextMenuHook context_menu_hook;
+  std::unique_ptr<CaptureReport> capture;
   bool provisional = false;  // a load is on its way and has not committed
   QUrl loading;              // what it loads
   std::string shown_address{};
@@ -258,6 +271,8 @@ void on_loading_changed(const std::shared_ptr<WindowContext>& context, QWebEngin
   }
   context->provisional = false;
   if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
+    // The document that held the devices is gone.
+    context->capture->released();
     // Also a new document at the same address (a reload), which changes no address.
     tell_page_shown(*context, page.url(), true);
     learn_engine_features(context, page);
@@ -343,19 +358,40 @@ void place_window(QWidget& window, const shell::WindowEntry& entry) {
   if (entry.fullscreen) window.setWindowState(window.windowState() | Qt::WindowFullScreen);
 }
 
-// Back and forward in the window's history, as in browsers: Alt+Left and Alt+Right, and the
-// keyboard's own keys for them; Ctrl+W closes the window as its title bar does, Ctrl+Q ends
-// the program.
-void add_shortcuts(QWidget& window, QWebEngineView& view, std::shared_ptr<gio::Runtime> runtime) {
+std::vector<url::Url> browser_page_list(const WindowContext& context) {
+  std::vector<url::Url> pages;
+  for (const auto& [page, hook] : context.browser_pages) pages.push_back(page);
+  return pages;
+}
+
+// Back and forward in the window's history, as in browsers, passing over browser pages:
+// Alt+Left and Alt+Right, and the keyboard's own keys for them; F6 moves between the notice
+// bar and the page; Ctrl+W closes the window as its title bar does, Ctrl+Q ends the program.
+void add_shortcuts(QWidget& window, QWebEngineView& view, NoticeBar& notice_bar,
+                   const std::shared_ptr<WindowContext>& context,
+                   std::shared_ptr<gio::Runtime> runtime) {
   const auto bind = [&window](QKeySequence keys, auto action) {
     auto* shortcut = new QShortcut(keys, &window);
     shortcut->setContext(Qt::WindowShortcut);
     QObject::connect(shortcut, &QShortcut::activated, &window, action);
   };
-  bind(QKeySequence(Qt::ALT | Qt::Key_Left), [&view] { view.back(); });
-  bind(QKeySequence(Qt::Key_Back), [&view] { view.back(); });
-  bind(QKeySequence(Qt::ALT | Qt::Key_Right), [&view] { view.forward(); });
-  bind(QKeySequence(Qt::Key_Forward), [&view] { view.forward(); });
+  const auto back = [&view, context] {
+    step_history(view, browser_page_list(*context), HistoryDirection::back);
+  };
+  const auto forward = [&view, context] {
+    step_history(view, browser_page_list(*context), HistoryDirection::forward);
+  };
+  bind(QKeySequence(Qt::ALT | Qt::Key_Left), back);
+  bind(QKeySequence(Qt::Key_Back), back);
+  bind(QKeySequence(Qt::ALT | Qt::Key_Right), forward);
+  bind(QKeySequence(Qt::Key_Forward), forward);
+  bind(QKeySequence(Qt::Key_F6), [&view, &notice_bar] {
+    if (notice_bar.isVisible() && !notice_bar.isAncestorOf(QApplication::focusWidget())) {
+      notice_bar.focus_first();
+    } else {
+      view.setFocus(Qt::ShortcutFocusReason);
+    }
+  });
   bind(QKeySequence(Qt::CTRL | Qt::Key_W), [&window] { window.close(); });
   bind(QKeySequence(Qt::CTRL | Qt::Key_Q), [runtime] { runtime->request_exit(0); });
 }
@@ -377,12 +413,15 @@ void connect_page(const std::shared_ptr<WindowContext>& context, WebPage& page) 
                    [context](const QUrl& address) { on_url_changed(*context, address); });
   QObject::connect(&page, &QWebEnginePage::renderProcessTerminated, &page,
                    [context](QWebEnginePage::RenderProcessTerminationStatus, int) {
+                     context->capture->released();
                      on_render_process_gone(*context);
                    });
   QObject::connect(&page, &QWebEnginePage::featurePermissionRequested, &page,
                    [context, &page](const QUrl& origin, QWebEnginePage::Feature feature) {
-                     answer_feature_request(page, origin, feature, context->media_hook,
-                                            context->window->committed_url());
+                     if (answer_feature_request(page, origin, feature, context->media_hook,
+                                                context->window->committed_url())) {
+                       context->capture->granted(feature);
+                     }
                    });
   // A certificate the engine refused stays refused: no exception is ever made for it.
   QObject::connect(&page, &QWebEnginePage::certificateError, &page,
@@ -437,6 +476,10 @@ void WebWindowBuilder::on_load_failed(shell::LoadFailedHook hook) {
 
 void WebWindowBuilder::on_page_lost(shell::PageLostHook hook) { page_lost_hook_ = std::move(hook); }
 
+void WebWindowBuilder::on_capture_changed(shell::CaptureHook hook) {
+  capture_hook_ = std::move(hook);
+}
+
 void WebWindowBuilder::on_context_menu(shell::ContextMenuHook hook) {
   context_menu_hook_ = std::move(hook);
 }
@@ -457,6 +500,7 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
   context->load_failed_hook = std::move(load_failed_hook_);
   context->page_lost_hook = std::move(page_lost_hook_);
   context->context_menu_hook = std::move(context_menu_hook_);
+  context->capture = std::make_unique<CaptureReport>(web_window, std::move(capture_hook_));
 
   auto* window = new MainWidget;
   window->setAttribute(Qt::WA_DeleteOnClose);
@@ -464,8 +508,9 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
   auto* column = new QVBoxLayout(window);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  auto* notice_bar = new NoticeBar(window);
   auto* view = new WebView(window);
+  auto* notice_bar = new NoticeBar(window, view);
+  auto* announcer = new Announcer(window);
   auto* page = new WebPage(profile_, view, [context](const QUrl& target, bool main_frame) {
     return decide_navigation(*context, target, main_frame);
   });
@@ -480,19 +525,20 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
   });
   view->setPage(page);
   view->open_menu = [context, view](const QPoint& where) {
-    open_context_menu(*view, where, context->context_menu_hook, context->window->committed_url());
+    open_context_menu(*view, where, context->context_menu_hook, context->window->committed_url(),
+                      browser_page_list(*context));
   };
   column->addWidget(notice_bar);
   column->addWidget(view, 1);
   place_window(*window, entry_);
-  add_shortcuts(*window, *view, runtime_);
+  add_shortcuts(*window, *view, *notice_bar, context, runtime_);
   connect_page(context, *page);
   window->close_prevented = [context] {
     shell::WindowEvent event(shell::WindowEventKind::close_requested);
     context->runtime->dispatch_window_event(*context->window, event);
     return event.close_prevented();
   };
-  web_window->attach(window, view, notice_bar);
+  web_window->attach(window, view, notice_bar, announcer);
   QObject::connect(window, &QObject::destroyed, [context] {
     context->window->detach();
     context->runtime->remove_window(context->window->label());

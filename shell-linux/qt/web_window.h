@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell-linux/qt/announcer.h"
 #include "shell-linux/qt/notice_bar.h"
 #include "shell/setup.h"
 #include "shell/window.h"
@@ -42,9 +43,10 @@ class WebWindow : public shell::Window {
   shell::Status warm_connection(const url::Url& origin) override;
   shell::Status show_notice(shell::Notice notice) override;
   shell::Status hide_notice() override;
+  shell::Status announce(const std::string& text) override;
 
   // Main thread only.
-  void attach(QWidget* window, QWebEngineView* view, NoticeBar* notice_bar);
+  void attach(QWidget* window, QWebEngineView* view, NoticeBar* notice_bar, Announcer* announcer);
   void detach();
   QWidget* widget() const { return window_; }
   QWebEngineView* view() const { return view_; }
@@ -68,6 +70,7 @@ class WebWindow : public shell::Window {
   QPointer<QWidget> window_;  // null once the window is gone
   QPointer<QWebEngineView> view_;
   QPointer<NoticeBar> notice_bar_;
+  QPointer<Announcer> announcer_;
   std::set<std::pair<std::string, std::string>> subscriptions_;
   std::optional<url::Url> committed_url_;
   QUrl requested_;
@@ -87,6 +90,7 @@ class WebWindowBuilder : public shell::WindowBuilder {
   void on_download(shell::DownloadHook hook) override;
   void on_load_failed(shell::LoadFailedHook hook) override;
   void on_page_lost(shell::PageLostHook hook) override;
+  void on_capture_changed(shell::CaptureHook hook) override;
   void on_context_menu(shell::ContextMenuHook hook) override;
   shell::Expected<std::shared_ptr<shell::Window>> build() override;
 
@@ -109,6 +113,7 @@ class WebWindowBuilder : public shell::WindowBuilder {
   shell::DownloadHook download_hook_;
   shell::LoadFailedHook load_failed_hook_;
   shell::PageLostHook page_lost_hook_;
+  shell::CaptureHook capture_hook_;
   shell::ContextMenuHook context_menu_hook_;
 };
 

@@ -26,21 +26,10 @@ BrowserPageList& browser_page_list() {
   return pages;
 }
 
-// Read with the application's own rule, so every spelling that it hands off is stopped here.
-// An address the rule cannot read (longer than the parser takes) might name a browser page,
-// so it is stopped too.
-bool is_browser_page_address(const char* address) {
-  const auto request = url::Url::parse(address);
-  if (!request) return !browser_page_list().addresses.empty();
-  for (const auto& page : browser_page_list().addresses) {
-    if (shell::is_browser_page(page, *request)) return true;
-  }
-  return false;
-}
-
 gboolean on_send_request(WebKitWebPage*, WebKitURIRequest* request, WebKitURIResponse*, gpointer) {
   const char* address = webkit_uri_request_get_uri(request);
-  if (address && is_browser_page_address(address)) {
+  // Read with the application's own rule, so every spelling that it hands off is stopped here.
+  if (address && shell::is_browser_page_address(browser_page_list().addresses, address)) {
     const std::string stopped = browser_page_list().stopped_prefix + address;
     webkit_uri_request_set_uri(request, stopped.c_str());
   }

@@ -76,6 +76,39 @@ class ContextMenuTest(DesktopTestCase):
         window.x11.key("Up", "Return")
         self.service.wait_request(after=mark, path="/form")
 
+    def test_back_and_forward_pass_over_an_entry_for_the_authorization_page(self):
+        # On a click, a page puts the authorization page into the history with pushState, once,
+        # and moves on; every page tells when it is shown.
+        shown = """
+addEventListener('pageshow', function () {
+  veqReport({event: 'shown', path: location.pathname});
+});"""
+        self.service.page_scripts["/pushed"] = shown + """
+addEventListener('click', function () {
+  if (sessionStorage.getItem('pushed')) return;
+  sessionStorage.setItem('pushed', '1');
+  history.pushState({}, '', '/desktop/authorize?state=m');
+  location.href = '/after-push';
+});"""
+        self.service.page_scripts["/after-push"] = shown
+        program, window = self.start_on_launcher()
+        g = window.geometry()
+        roads.open_service_page(window, self.service, "/pushed")
+        window.click(g.width // 2, g.height - 40)
+        self.service.wait_report(event="shown", path="/after-push")
+        # (the item, how many Downs reach it, where it goes)
+        for name, downs, path in (("Orqaga", 1, "/pushed"), ("Oldinga", 2, "/after-push")):
+            with self.subTest(name):
+                self.assertIn((name, True),
+                              self.menu_states_at(program, window, g.width // 2, g.height - 40))
+                mark = self.service.mark()
+                window.click(g.width // 2, g.height - 40, button=3)
+                wait_until(lambda: accessible.menu_items(self.desktop, program.pid), 30,
+                           "a context menu")
+                window.x11.key(*(["Down"] * downs), "Return")
+                self.service.wait_report(after=mark, event="shown", path=path)
+        self.assertEqual(self.desktop.browser_urls(), [])
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,5 +1,6 @@
-"""Copies of the program: a copy that died, the launcher's activation token carried over
-to the running copy, and how little a second copy touches before it hands over."""
+"""Copies of the program: a copy that died, a copy that D-Bus started as a service, the
+launcher's activation token carried over to the running copy, and how little a second copy
+touches before it hands over."""
 import os
 import re
 import signal
@@ -31,6 +32,26 @@ class CopiesTest(DesktopTestCase):
         self.assertTrue(after.running(), after.stderr())
         roads.join_from_launcher(window, "after-kill")
         self.service.wait_request(path="/meeting/after-kill")
+
+    def test_a_start_from_a_terminal_while_a_service_copy_idles_opens_the_window(self):
+        # D-Bus starts the program by its service file (as a service) and asks nothing of it
+        # yet, as when only the name is activated; the reply comes once the name is owned.
+        self.desktop.install_program_integration()
+        done = self.desktop.run("gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
+                                "--object-path", "/org/freedesktop/DBus", "--method",
+                                "org.freedesktop.DBus.StartServiceByName", config.APP_ID, "0")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        service_copy = self.desktop.program_bus_owner()
+
+        terminal = self.desktop.start_program(name="terminal")
+        self.assertEqual(terminal.wait_exit(), 0, terminal.stderr())
+        window = self.desktop.window_of()
+        roads.wait_launcher(window)
+        self.assertEqual(window.pid(), service_copy)
+        self.assertEqual(terminal.windows(), [])
+        roads.join_from_launcher(window, "after-service")
+        self.service.wait_request(path="/meeting/after-service")
+        self.assertEqual(self.desktop.program_bus_owner(), service_copy)
 
     def test_a_second_start_hands_its_launchers_startup_id_to_the_window(self):
         _, window = self.start_first()

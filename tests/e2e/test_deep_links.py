@@ -1,10 +1,9 @@
-"""veqmeet: links handed over by the desktop (gio open, D-Bus activation)."""
-import os
+"""veqmeet: links handed over by the desktop (gio open, D-Bus activation, and xdg-open running
+the desktop entry's Exec line where it does not know the desktop)."""
 import secrets
-import stat
 import unittest
 
-from harness import DesktopTestCase, config, roads, wait_exit_of
+from harness import DesktopTestCase, config, roads, traces, wait_exit_of
 
 CONNECT_NEXT = "next=%2Fmeeting%2Fabc-defg-hij%3Fjoin%3D1"
 
@@ -54,6 +53,34 @@ class DeepLinkTest(DesktopTestCase):
         window.close()
         self.assertEqual(wait_exit_of(pid), 0)
 
+    def test_a_link_through_the_entrys_exec_line_starts_the_program_and_opens_the_room(self):
+        roads.open_link_by_entry(self.desktop, "veqmeet://meeting/abc-defg-hij")
+        request = self.service.wait_request(path="/meeting/abc-defg-hij")
+        self.assertEqual(request.query, "client=desktop&join=1")
+        window = self.desktop.window_of()
+        self.assertEqual(self.desktop.active_window(), window.id)
+        self.assertEqual(self.desktop.program_bus_owner(), window.pid())
+
+    def test_a_link_through_the_entrys_exec_line_reaches_the_running_copy(self):
+        program, window = self.start_on_launcher()
+        window.minimize()
+        roads.open_link_by_entry(self.desktop, "veqmeet://signin/abc-defg-hij")
+        request = self.service.wait_request(path="/desktop/connect")
+        self.assertEqual(request.query, CONNECT_NEXT)
+        window.wait_viewable()
+        self.assertEqual(self.desktop.active_window(), window.id)
+        self.assertEqual(self.desktop.program_bus_owner(), program.pid)
+
+    def test_a_link_after_the_command_of_a_first_start_opens_nothing(self):
+        program = self.desktop.start_program(["veqmeet://meeting/abc-defg-hij"])
+        window = program.wait_window()
+        roads.wait_launcher(window)
+        # Still on the launcher: a join from it is the next thing the service sees.
+        mark = self.service.mark()
+        roads.join_from_launcher(window, "123456789")
+        self.service.wait_request(after=mark, path="/meeting/123-456-789")
+        self.assertEqual(self.service.requests(path="/meeting/abc-defg-hij"), [])
+
     def test_links_while_the_launcher_is_shown(self):
         for link, path, query in NAVIGATING:
             with self.subTest(link=link):
@@ -94,16 +121,25 @@ class DeepLinkTest(DesktopTestCase):
         self.assertEqual(_navigations(self.service.entries()[mark:]), [])
         self.assertTrue(program.running())
 
-    def test_a_room_spelled_with_escapes_counts_as_a_meeting(self):
-        program, window = self.start_on_launcher()
-        # The service gets /meeting/first-room for it.
-        roads.open_service_page(window, self.service, "/%6Deeting/first-room")
-        mark = self.service.mark()
-        window.minimize()
-        roads.open_link(self.desktop, "veqmeet://meeting/second-room")
-        window.wait_viewable()
-        self.assertEqual(self.desktop.active_window(), window.id)
-        self.assertEqual(_navigations(self.service.entries()[mark:]), [])
+    def test_a_room_under_another_spelling_counts_as_a_meeting(self):
+        # Each is the room first-room to some common server: the engine sends the first as
+        # /meeting/first-room, Python's http.server merges the slashes of the second, a server
+        # that ignores case or takes ";" parameters routes the others there.
+        for spelling in ("/%6Deeting/first-room", "//meeting/first-room",
+                         "/MEETING/first-room", "/meeting;x=1/first-room/"):
+            with self.subTest(spelling):
+                program, window = self.start_on_launcher()
+                try:
+                    roads.open_service_page(window, self.service,
+                                            f"https://{config.MEET_HOST}{spelling}")
+                    mark = self.service.mark()
+                    window.minimize()
+                    roads.open_link(self.desktop, "veqmeet://meeting/second-room")
+                    window.wait_viewable()
+                    self.assertEqual(self.desktop.active_window(), window.id)
+                    self.assertEqual(_navigations(self.service.entries()[mark:]), [])
+                finally:
+                    program.stop()  # the next spelling starts a first copy again
 
     def test_sign_in_in_the_browser_finishes_on_the_connect_page(self):
         self.start_on_launcher()
@@ -125,29 +161,9 @@ class DeepLinkTest(DesktopTestCase):
         # Closing on a service page ends the program, after the engine has written what it keeps.
         window.close()
         self.assertEqual(program.wait_exit(), 0)
-        # Everything this session could write: its home and XDG folders, its runtime folder,
-        # the program's output, and the private /tmp and /dev/shm; not the checkout (which may
-        # be under /tmp) nor the tests' own evidence.
-        # As text, and as the UTF-16 that the engine's storage databases keep strings in.
-        forms = [secret.encode(), secret.encode("utf-16-le")]
-        skipped = {str(config.REPO), str(config.ARTIFACTS)}
-        found = []
-        for top in ("/tmp", "/dev/shm"):
-            for folder, subfolders, files in os.walk(top):
-                subfolders[:] = [d for d in subfolders if os.path.join(folder, d) not in skipped]
-                for name in files:
-                    path = os.path.join(folder, name)
-                    try:
-                        if not stat.S_ISREG(os.lstat(path).st_mode):  # sockets, pipes, links
-                            continue
-                        with open(path, "rb") as file:
-                            data = file.read()
-                    except OSError:  # gone meanwhile
-                        continue
-                    if any(form in data for form in forms):
-                        found.append(path)
+        # Everything this session could write, as text and as the engine's storage keeps it.
         self.assertTrue(str(self.desktop.home).startswith("/tmp/"), self.desktop.home)
-        self.assertEqual(found, [])
+        self.assertEqual(traces.files_holding([secret]), [])
 
 
 if __name__ == "__main__":

@@ -55,6 +55,33 @@ class KeyboardTestBase(DesktopTestCase):
         press(window, "alt+Right", focus_code_field)
         window.wait_colour(SERVICE_BACKGROUND)
 
+    def test_history_steps_pass_over_an_entry_for_the_authorization_page(self):
+        # On a click, a page puts the authorization page into the history with pushState, once,
+        # and moves on; every page tells when it is shown, from the back-forward cache too.
+        shown = """
+addEventListener('pageshow', function (e) {
+  veqReport({event: 'shown', path: location.pathname, persisted: e.persisted});
+});"""
+        self.service.page_scripts["/pushed"] = shown + """
+addEventListener('click', function () {
+  if (sessionStorage.getItem('pushed')) return;
+  sessionStorage.setItem('pushed', '1');
+  history.pushState({}, '', '/desktop/authorize?state=h');
+  location.href = '/after-push';
+});"""
+        self.service.page_scripts["/after-push"] = shown
+        program, window = self.start()
+        roads.open_service_page(window, self.service, "/pushed")
+        focus_page(window)
+        self.service.wait_report(event="shown", path="/after-push")
+        for keys, path in (("alt+Left", "/pushed"), ("alt+Right", "/after-push")):
+            with self.subTest(keys):
+                mark = self.service.mark()
+                press(window, keys)
+                self.service.wait_report(after=mark, event="shown", path=path)
+        self.assertEqual(self.desktop.browser_urls(), [])
+        self.assertTrue(program.running(), program.stderr())
+
 
 class KeyboardWithTrayTest(KeyboardTestBase):
     tray_host = True

@@ -13,8 +13,7 @@ AUTHORIZE = f"{MEET}/desktop/authorize?client=desktop&state=s1#frag"
 TARGETS = [
     (f"{MEET}/dashboard", True),
     (AUTHORIZE, False),                      # handed to the default browser instead
-    (f"{MEET}/desktop/authorize/", True),    # not the exact path
-    (f"{MEET}/Desktop/Authorize", True),
+    (f"{MEET}/desktop/authorizes", True),    # another page
     (f"http://{config.MEET_HOST}/desktop/authorize", False),
     (f"{MEET}:{config.ALT_TLS_PORT}/dashboard", False),
     (f"https://user@{config.MEET_HOST}/dashboard?user", False),
@@ -22,6 +21,28 @@ TARGETS = [
     ("data:text/html,<p>data</p>", False),
     ("about:blank", False),
 ]
+
+# Spellings of the authorization page that some common server routes to it: repeated slashes
+# merged (nginx, Python's http.server), a trailing slash, dot or space dropped (Windows names),
+# ";" parameters (servlet containers), any case (IIS), "%2F" decoded.
+SPELLINGS = [
+    f"{MEET}//desktop/authorize?state=s4#frag",
+    f"{MEET}/desktop//authorize",
+    f"{MEET}/desktop/authorize/",
+    f"{MEET}/desktop/authorize.",
+    f"{MEET}/desktop/authorize%20",
+    f"{MEET}/desktop/authorize;x=1",
+    f"{MEET}/DESKTOP/authorize",
+    f"{MEET}/desktop/Authorize",
+    f"{MEET}/desktop%2Fauthorize",
+]
+
+
+def _authorization_requests(service):
+    """Requests the service received for any spelling of the authorization page."""
+    return [e.url for e in service.requests()
+            if "authoriz" in urllib.parse.unquote(e.path).lower()]
+
 
 # How long a page whose navigation should be refused waits before it moves on. The decision
 # comes before any request is made, so a wrongly allowed target is requested well within it;
@@ -117,6 +138,39 @@ addEventListener('load', function () {
         self.desktop.wait_browser_url(spellings[1])
         self.assertEqual(self.desktop.browser_urls(), spellings)
         self.assertEqual(self.service.requests(path="/desktop/authorize"), [])
+
+    def test_every_spelling_of_the_authorization_page_goes_to_the_browser_from_the_page_alone(self):
+        # Through a 302 of the service as well, the page's own navigation and its frames alike.
+        redirected = [f"{MEET}//desktop/authorize?state=r1", f"{MEET}/Desktop/Authorize/"]
+        targets = SPELLINGS + [f"{MEET}/redirect?to={urllib.parse.quote(r, safe='')}"
+                               for r in redirected]
+        # Frames of each first; then the page itself to each in turn, over a second apart
+        # (the browser is opened at most once a second); then on to a page that reports.
+        self.service.page_scripts["/auth-every"] = """
+var targets = %s, n = 0;
+targets.forEach(function (address) {
+  var frame = document.createElement('iframe');
+  frame.src = address;
+  document.body.appendChild(frame);
+});
+addEventListener('load', function () {
+  veqReport({event: 'frames-settled'});
+  var timer = setInterval(function () {
+    if (n === targets.length) {
+      clearInterval(timer);
+      location.href = '/dashboard?after=spellings';
+      return;
+    }
+    location.href = targets[n++];
+  }, 1500);
+});
+""" % json.dumps(targets)
+        roads.open_service_page(self.window, self.service, "/auth-every")
+        self.service.wait_report(event="frames-settled")
+        self.service.wait_report(page="dashboard", href=f"{MEET}/dashboard?after=spellings",
+                                 timeout=90)
+        self.assertEqual(self.desktop.browser_urls(), SPELLINGS + redirected)
+        self.assertEqual(_authorization_requests(self.service), [])
 
     def test_a_page_navigating_to_the_authorization_page_in_a_loop_opens_the_browser_once_a_second(self):
         self.service.page_scripts["/auth-loop"] = """

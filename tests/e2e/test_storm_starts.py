@@ -5,19 +5,6 @@ import unittest
 
 from harness import DesktopTestCase, roads, wait_until
 
-APP_ID = "uz.veq.MeetDesktop"
-
-
-def bus_name_owner_pid(desktop):
-    """The process that owns the program's bus name, or None."""
-    done = desktop.run("gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
-                       "--object-path", "/org/freedesktop/DBus", "--method",
-                       "org.freedesktop.DBus.GetConnectionUnixProcessID", APP_ID)
-    if done.returncode != 0:
-        return None
-    return int(done.stdout.strip().strip("(),").split()[-1])
-
-
 class StartStormTest(DesktopTestCase):
     def assert_one_working_copy(self, program):
         window = program.wait_window()
@@ -31,7 +18,7 @@ class StartStormTest(DesktopTestCase):
     def test_fifty_copies_started_at_once(self):
         programs = [self.desktop.start_program(name=f"copy-{i}") for i in range(50)]
         # Exactly one owns the name and keeps running; every other copy hands over and ends.
-        owner = wait_until(lambda: bus_name_owner_pid(self.desktop), 60, "a copy to own the name")
+        owner = wait_until(lambda: self.desktop.program_bus_owner(), 60, "a copy to own the name")
         running = [p for p in programs if p.pid == owner]
         self.assertEqual(len(running), 1, f"the name is owned by {owner}, none of ours")
         for program in programs:
@@ -47,7 +34,7 @@ class StartStormTest(DesktopTestCase):
         # leaves the second with a call that will never be answered.
         os.kill(first.pid, signal.SIGSTOP)
         second = self.desktop.start_program(name="second")
-        wait_until(lambda: self._has_bus_connection(second.pid), 60,
+        wait_until(lambda: self.desktop.has_bus_connection(second.pid), 60,
                    "the second copy to reach the session bus")
         os.kill(first.pid, signal.SIGKILL)
         self.assertEqual(first.wait_exit(), -signal.SIGKILL)
@@ -58,30 +45,13 @@ class StartStormTest(DesktopTestCase):
         wait_until(lambda: not third.running() or third.windows(), 60,
                    "the third copy to hand over or to show its window")
         running = [p for p in (second, third) if p.running()]
-        owner = bus_name_owner_pid(self.desktop)
+        owner = self.desktop.program_bus_owner()
         self.assertEqual([p.argv and p.pid for p in running], [owner],
                          f"copies still running: {[p.stderr_path.name for p in running]}; "
                          f"the bus name is owned by {owner}")
         if not third.running():
             self.assertEqual(third.wait_exit(), 0, third.stderr())
         self.assert_one_working_copy(running[0])
-
-    def _has_bus_connection(self, pid):
-        done = self.desktop.run("gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
-                                "--object-path", "/org/freedesktop/DBus", "--method",
-                                "org.freedesktop.DBus.ListNames")
-        for name in done.stdout.replace("(", "").replace(")", "").replace("[", "") \
-                .replace("]", "").replace("'", "").split(","):
-            name = name.strip()
-            if not name.startswith(":"):
-                continue
-            owner = self.desktop.run("gdbus", "call", "--session", "--dest",
-                                     "org.freedesktop.DBus", "--object-path",
-                                     "/org/freedesktop/DBus", "--method",
-                                     "org.freedesktop.DBus.GetConnectionUnixProcessID", name)
-            if owner.returncode == 0 and owner.stdout.strip().strip("(),").split()[-1] == str(pid):
-                return True
-        return False
 
 
 if __name__ == "__main__":

@@ -63,8 +63,28 @@ void check_normalized_path(std::string_view input, const Url& url) {
   }
 }
 
+// Each path a lenient server may route to is settled: it begins with "/" and holds no empty
+// segment, no ";", "?", "#", NUL or "\\", no dot segment and no escape left to decode.
+void check_routed_paths(std::string_view input, const Url& url) {
+  if (url.has_opaque_path()) return;
+  for (const std::string& path : veq::url::routed_paths(url)) {
+    const bool settled = path.starts_with('/') && (path == "/" || !path.ends_with('/')) &&
+                         path.find("//") == std::string::npos &&
+                         path.find_first_of(std::string_view(";?#\\\0", 5)) == std::string::npos &&
+                         path.find("/./") == std::string::npos &&
+                         path.find("/../") == std::string::npos && !path.ends_with("/.") &&
+                         !path.ends_with("/..");
+    bool escape = false;
+    for (std::size_t i = 0; i + 2 < path.size(); ++i) {
+      escape = escape || (path[i] == '%' && hex(path[i + 1]) >= 0 && hex(path[i + 2]) >= 0);
+    }
+    if (!settled || escape) mismatch("a routed path is not settled", input, url.href(), path);
+  }
+}
+
 void check_round_trip(std::string_view input, const Url& url) {
   check_normalized_path(input, url);
+  check_routed_paths(input, url);
   // The record's views must lie inside its own serialisation.
   const std::string& href = url.href();
   for (std::string_view part :

@@ -69,7 +69,7 @@ TEST_F(HandleDeepLink, MeetingLinksOpenTheRoomUnlessAMeetingIsShown) {
       {"veqmeet://meeting//abc-defg-hij", LAUNCHER, abc, true},
       {"veqmeet://meeting/abc-defg-hij?x=1#top", LAUNCHER, abc, true},
       {"veqmeet://meeting/" + ORIGIN + "/meeting/abc-defg-hij", LAUNCHER, abc, true},
-      {"veqmeet://meeting/abc-defg-hij", ORIGIN + "/meeting", abc, true},
+      {"veqmeet://meeting/abc-defg-hij", ORIGIN + "/meetings", abc, true},
       {"veqmeet://meeting/abc-defg-hij", CONNECT, abc, true},
       {"veqmeet://meeting/abc-defg-hij/", LAUNCHER, std::nullopt, false},
       {"veqmeet://meeting", LAUNCHER, std::nullopt, false},
@@ -77,10 +77,15 @@ TEST_F(HandleDeepLink, MeetingLinksOpenTheRoomUnlessAMeetingIsShown) {
       {"veqmeet://meeting/abc-defg-hij", IN_MEETING, std::nullopt, true},
       {"veqmeet://meeting/abc-defg-hij", ORIGIN + "/meeting/", std::nullopt, true},
       {"veqmeet://meeting/abc-defg-hij", "https://elsewhere.example/meeting/x", std::nullopt, true},
-      // The room as the service reads its path.
+      // A room under any spelling a server may route to it; "/meeting" too, since a server
+      // that drops trailing slashes reads it as "/meeting/".
       {"veqmeet://meeting/abc-defg-hij", ORIGIN + "/%6Deeting/x", std::nullopt, true},
       {"veqmeet://signin/abc-defg-hij", ORIGIN + "/%6deeting/", std::nullopt, true},
-      {"veqmeet://meeting/abc-defg-hij", ORIGIN + "/meeting%2Fx", abc, true},
+      {"veqmeet://meeting/abc-defg-hij", ORIGIN + "/meeting%2Fx", std::nullopt, true},
+      {"veqmeet://meeting/abc-defg-hij", ORIGIN + "//meeting/x", std::nullopt, true},
+      {"veqmeet://meeting/abc-defg-hij", ORIGIN + "/MEETING/x", std::nullopt, true},
+      {"veqmeet://meeting/abc-defg-hij", ORIGIN + "/meeting;x=1/x", std::nullopt, true},
+      {"veqmeet://meeting/abc-defg-hij", ORIGIN + "/meeting", std::nullopt, true},
       {"veqmeet://meeting/ab", IN_MEETING, std::nullopt, false},
   });
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/setup_app.h"
@@ -15,11 +16,13 @@
 
 namespace veq::testing {
 
-// The main window as the setup makes it, on an engine without WebRTC, driven through the hooks
-// that the setup registers, as the backend calls them.
+// The main window as the setup makes it, on an engine without WebRTC (and, unless told, with
+// the site data kept), driven through the hooks that the setup registers, as the backend calls
+// them.
 class MainWindowTest : public ::testing::Test {
  protected:
-  MainWindowTest() {
+  explicit MainWindowTest(shell::SiteDataStorage site_data = {}) {
+    setup.set_site_data(std::move(site_data));
     runtime->state().emplace<app::TrayAvailable>();
     shell::WindowEntry entry;
     entry.label = "main";

@@ -32,10 +32,16 @@ TEST(RoomForBrowser, OnlyRoomsOfTheServiceOnAnEngineKnownToLackWebrtc) {
       {ORIGIN + "/meeting/abc-defg-hij", browser_room},
       {ORIGIN + "/meeting/abc-defg-hij/?x=1#top", browser_room},
       {ORIGIN + "/meeting/123-456-789", ORIGIN + "/meeting/123-456-789?join=1"},
-      // The room as the service reads its path.
+      // The room under any spelling a server may route to it.
       {ORIGIN + "/%6Deeting/abc-defg-hij", browser_room},
       {ORIGIN + "/x/../%6deeting/abc%2Ddefg-hij", browser_room},
-      {ORIGIN + "/meeting%2Fabc-defg-hij", std::nullopt},
+      {ORIGIN + "/meeting%2Fabc-defg-hij", browser_room},
+      {ORIGIN + "//meeting//abc-defg-hij//", browser_room},
+      {ORIGIN + "/MEETING/abc-defg-hij", browser_room},
+      {ORIGIN + "/meeting;x/abc-defg-hij;y.", browser_room},
+      {ORIGIN + "/Meeting/ABC-defg-hij", ORIGIN + "/meeting/ABC-defg-hij?join=1"},
+      // What the page's query holds does not matter: the browser gets the room alone.
+      {ORIGIN + "/meeting/abc-defg-hij?host=meet.example", browser_room},
       {LAUNCHER, std::nullopt},
       {LAUNCHER + "meeting/abc-defg-hij", std::nullopt},
       {ORIGIN + "/dashboard", std::nullopt},
@@ -43,7 +49,7 @@ TEST(RoomForBrowser, OnlyRoomsOfTheServiceOnAnEngineKnownToLackWebrtc) {
       {ORIGIN + "/meetings/abc-defg-hij", std::nullopt},
       {ORIGIN + "/meeting/", std::nullopt},
       {ORIGIN + "/meeting/ab", std::nullopt},
-      {ORIGIN + "/meeting/abc-defg-hij?host=meet.example", std::nullopt},
+      {ORIGIN + "/meeting/abc-defg-hij/x", std::nullopt},
       {"http://" + testing::HOST + "/meeting/abc-defg-hij", std::nullopt},
       {ORIGIN + ":8443/meeting/abc-defg-hij", std::nullopt},
       {"https://foreign.example/meeting/abc-defg-hij", std::nullopt},

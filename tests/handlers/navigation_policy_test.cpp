@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "shell/browser_pages.h"
+#include "shell/history_steps.h"
 #include "tests/handlers/test_addresses.h"
 #include "tests/support/fake_runtime.h"
 
@@ -54,14 +56,59 @@ TEST(AllowNavigation, LoadsOnlyOurPagesAndTheServiceButNeverTheAuthorizationPage
       {ORIGIN + "/desktop/%%36%31uthorize", false, true},
       {ORIGIN + "/desktop/x/%2e%2E/authorize", false, true},
       {ORIGIN + "/desktop/x/%%32%65%%32%65/authorize", false, true},
-      {authorize + "/", true, false},
-      {ORIGIN + "/desktop%2Fauthorize", true, false},
-      {ORIGIN + "/desktop/%41uthorize", true, false},
-      {ORIGIN + "/desktop//authorize", true, false},
-      {authorize + "%2F", true, false},
-      {authorize + "%20", true, false},
-      {ORIGIN + "/Desktop/Authorize", true, false},
-      {ORIGIN + "/desktop/AUTHORIZE", true, false},
+      // Spellings that some common server routes to the page: repeated slashes merged
+      // (nginx, Python's http.server), a trailing slash, dot or space dropped (Windows names),
+      // ";" parameters (servlet containers), any case (IIS), every escape decoded, as often
+      // as decoding forms one.
+      {ORIGIN + "//desktop/authorize", false, true},
+      {ORIGIN + "/desktop//authorize?x=1#y", false, true},
+      {ORIGIN + "///desktop///authorize///", false, true},
+      {authorize + "/", false, true},
+      {authorize + ".", false, true},
+      {authorize + "%2E", false, true},
+      {authorize + "%20", false, true},
+      {authorize + "%20.%20.", false, true},
+      {authorize + "%09", false, true},
+      {authorize + ";x=1", false, true},
+      {ORIGIN + "/desktop;a=b/authorize;c", false, true},
+      {authorize + "%3Bx", false, true},
+      {ORIGIN + "/DESKTOP/authorize", false, true},
+      {ORIGIN + "/desktop/Authorize", false, true},
+      {ORIGIN + "/desktop/%41uthorize", false, true},
+      {ORIGIN + "/Desktop/AUTHORIZE/", false, true},
+      {ORIGIN + "/desktop%2Fauthorize", false, true},
+      {ORIGIN + "/desktop%2fauthorize", false, true},
+      {ORIGIN + "/desktop%5Cauthorize", false, true},
+      {ORIGIN + "/desktop%252Fauthorize", false, true},
+      {ORIGIN + "/desktop/%2561uthorize", false, true},
+      {ORIGIN + "/desktop/%u0061uthorize", false, true},
+      {authorize + "%2F", false, true},
+      {authorize + "%3Fx=1", false, true},
+      {authorize + "%23x", false, true},
+      {authorize + "%00.png", false, true},
+      {ORIGIN + "/desktop/x%2F..%2Fauthorize", false, true},
+      {ORIGIN + "/desktop/authorize/x/%252E%252E", false, true},
+      // Parameters taken before decoding, as servlet containers do: what they hide goes.
+      {authorize + ";x%252F..%252F..", false, true},
+      // Letters that a case-blind server may take for the ASCII ones: dotless i, long s,
+      // the Kelvin sign, full-width letters; bytes that are no UTF-8 skipped.
+      {ORIGIN + "/desktop/author%C4%B1ze", false, true},
+      {ORIGIN + "/de%C5%BFktop/authorize", false, true},
+      {ORIGIN + "/des%E2%84%AAtop/authorize", false, true},
+      {ORIGIN + "/desktop/%EF%BD%81uthorize", false, true},
+      {ORIGIN + "/desktop/auth%FForize", false, true},
+      // Near misses stay pages of the service.
+      {authorize + "x", true, false},
+      {authorize + "s/", true, false},
+      {authorize + "-x", true, false},
+      {authorize + "/x", true, false},
+      {authorize + "%2Fx", true, false},
+      {ORIGIN + "/desktop", true, false},
+      {ORIGIN + "/authorize", true, false},
+      {ORIGIN + "/x/desktop/authorize", true, false},
+      {ORIGIN + "/desktopauthorize", true, false},
+      {ORIGIN + "/dashboard?next=/desktop/authorize", true, false},
+      {ORIGIN + "/dashboard#/desktop/authorize", true, false},
       {"http://" + HOST + "/desktop/authorize", false, false},
       {"https://" + HOST + ":8443/desktop/authorize", false, false},
       {"https://user@" + HOST + "/desktop/authorize", false, false},
@@ -77,6 +124,24 @@ TEST(AllowNavigation, LoadsOnlyOurPagesAndTheServiceButNeverTheAuthorizationPage
     EXPECT_EQ(allow_navigation(address), loaded);
     // The window leaves to the browser exactly the page with any query or fragment.
     EXPECT_EQ(shell::is_browser_page(authorization_page(), address), authorization);
+  }
+}
+
+TEST(HistoryStep, PassesOverEntriesForTheAuthorizationPage) {
+  const std::vector<url::Url> pages = {authorization_page()};
+  const std::string authorize = ORIGIN + "/desktop/authorize?state=s";
+  const std::string dashboard = ORIGIN + "/dashboard";
+  // (the addresses that way, nearest first; where the step goes)
+  const std::vector<std::pair<std::vector<std::string>, std::optional<std::size_t>>> cases = {
+      {{dashboard, authorize}, 0},
+      {{authorize, dashboard}, 1},
+      {{authorize, ORIGIN + "//Desktop/Authorize/", "", "veqapp://localhost/"}, 3},
+      {{authorize, ORIGIN + "/desktop%2Fauthorize"}, std::nullopt},
+      {{}, std::nullopt},
+  };
+  for (const auto& [addresses, step] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(addresses));
+    EXPECT_EQ(shell::history_step(addresses, pages), step);
   }
 }
 

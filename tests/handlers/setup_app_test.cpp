@@ -87,7 +87,7 @@ TEST_F(SetupApp, RoutesStartLinksAndLaterDeliveriesInOrderAndListensFirst) {
   setup.set_current_deep_links(
       {parse_url("veqmeet://meeting/abc-defg-hij"), parse_url("veqmeet://meeting/zzz-yyy")});
   ASSERT_TRUE(setup_app(setup));
-  EXPECT_EQ(setup.calls(), (std::vector<std::string>{"window_builder", "on_open_urls",
+  EXPECT_EQ(setup.calls(), (std::vector<std::string>{"window_builder", "site_data", "on_open_urls",
                                                      "current_deep_links", "create_tray"}));
   // The second start link finds the first room shown and leaves it.
   EXPECT_EQ(main_navigations(), std::vector<std::string>{room("abc-defg-hij")});

@@ -25,9 +25,8 @@ BINDIR, LIBDIR, DATADIR = ENV["VEQ_PKG_BINDIR"], ENV["VEQ_PKG_LIBDIR"], ENV["VEQ
 LIBRARIES = ("libglib-2.0.so.0", "libgio-2.0.so.0", "libgtk-3.so.0", "libwebkit2gtk-4.1.so.0",
              "libjson-glib-1.0.so.0", "libdbusmenu-glib.so.4", "libbrotlidec.so.1",
              "libicuuc.so.[0-9]*")
-# Packages that no file of the package uses (the browser is opened through GIO, and the desktop
-# entry starts the program itself).
-UNUSED = ("xdg-utils", "libglib2.0-bin")
+# Packages that no file of the package uses (the browser is opened through GIO).
+UNUSED = ("xdg-utils",)
 
 
 def run(*argv, timeout=900, **kw):
@@ -89,6 +88,8 @@ class DebianPackageTest(unittest.TestCase):
 
         depends = relation_clauses(self.field("Depends"))
         self.assertIn(frozenset({"default-dbus-session-bus", "dbus-session-bus"}), depends)
+        # The desktop entry's Exec line runs gapplication.
+        self.assertIn(frozenset({"libglib2.0-bin"}), depends)
         for library in LIBRARIES:
             with self.subTest(library=library):
                 self.assertIn(frozenset({package_holding(library)}), depends)
@@ -124,7 +125,9 @@ class DebianPackageTest(unittest.TestCase):
         # Manual pages and the changelog compressed, as Debian's policy asks.
         expected = {f"usr/{p}.gz" if "/man/" in p else f"usr/{p}" for p in installed}
         expected |= {f"usr/{DATADIR}/doc/veq-meet/copyright",
-                     f"usr/{DATADIR}/doc/veq-meet/changelog.gz"}
+                     f"usr/{DATADIR}/doc/veq-meet/changelog.gz",
+                     # The desktop entry's command, gapplication, is another package's.
+                     f"usr/{DATADIR}/lintian/overrides/veq-meet"}
         self.assertEqual(paths, expected)
         self.assertEqual(links, {f"./usr/{BINDIR}/{COMMAND}": f"../{LIBDIR}/veq-meet/{COMMAND}"})
 

@@ -36,9 +36,8 @@ class InstallTreeTest(unittest.TestCase):
         return pathlib.Path(scratch.name + prefix)
 
     def test_layout_and_command_for_each_prefix(self):
-        # The Exec lines of the service file and the desktop entry are written at install time,
-        # so they must follow the prefix given to `cmake --install`, not the one the build was
-        # configured with.
+        # The service file's Exec line is written at install time, so it must follow the prefix
+        # given to `cmake --install`, not the one the build was configured with.
         for prefix in ("/usr", "/opt/veq-meet", "/usr/local"):
             with self.subTest(prefix=prefix):
                 root = self.install(prefix)
@@ -64,11 +63,11 @@ class InstallTreeTest(unittest.TestCase):
                     "Name": APP_ID,
                     "Exec": f"{prefix}/{BINDIR}/{COMMAND} --gapplication-service",
                 })
-                # A launcher without D-Bus activation starts the command itself, and a running
-                # copy takes the links over from it.
+                # A launcher that runs the entry's Exec line itself still goes through the bus,
+                # which starts the program by the service file when none runs.
                 entry = root / DATADIR / "applications" / f"{APP_ID}.desktop"
                 self.assertEqual(shlex.split(layout.read_ini(entry, "Desktop Entry")["Exec"]),
-                                 [f"{prefix}/{BINDIR}/{COMMAND}", "%U"])
+                                 ["gapplication", "launch", APP_ID, "%U"])
 
     def test_desktop_entry_matches_service_icons_and_metadata(self):
         root = self.install("/usr")

@@ -1,6 +1,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import {
+  announced,
   bridgeCalls,
   buttonsDisabled,
   fulfil,
@@ -167,6 +168,84 @@ describe("launcher actions", () => {
       assert.deepEqual(await buttonsDisabled(page), ALL_ENABLED);
       // One line of message takes the room kept for it: nothing below moves.
       assert.equal(await page.evaluate(() => document.querySelector('[role="status"]').offsetHeight), emptyHeight);
+    });
+  });
+});
+
+// What the field says to a screen reader: its invalid mark and the id of what describes it.
+function fieldMarks(page) {
+  return page.evaluate(() => {
+    const room = document.getElementById("room");
+    return [room.getAttribute("aria-invalid"), room.getAttribute("aria-describedby")];
+  });
+}
+
+describe("spoken messages", () => {
+  const REFUSED = "Uchrashuv kodi yoki Meet havolasini tekshiring.";
+  const showsText = (page, text) =>
+    page.waitForFunction((t) => document.querySelector('[role="status"]').textContent === t, text);
+
+  it("speaks a refused code and ties it to the field until the person types", async () => {
+    await withLauncher({}, async (page) => {
+      await page.fill("#room", "ab");
+      await page.press("#room", "Enter");
+      await reject(page, 0, REFUSED);
+      await showsText(page, REFUSED);
+      assert.deepEqual(await announced(page), [REFUSED]);
+      assert.deepEqual(await fieldMarks(page), ["true", "status"]);
+      assert.equal(await page.evaluate(() => document.getElementById("status").getAttribute("role")), "status");
+
+      await page.type("#room", "c");
+      assert.deepEqual(await fieldMarks(page), [null, null]);
+      assert.equal(await statusText(page), "");
+      // A new refusal is spoken again; a new request clears the marks as it clears the line.
+      await page.press("#room", "Enter");
+      await reject(page, 1, REFUSED);
+      await showsText(page, REFUSED);
+      assert.deepEqual(await announced(page), [REFUSED, REFUSED]);
+      await page.press("#room", "Enter");
+      assert.deepEqual(await fieldMarks(page), [null, null]);
+    });
+  });
+
+  it("speaks the messages that are not about the field without marking it", async () => {
+    await withLauncher({}, async (page, context) => {
+      await page.click("#account");
+      await reject(page, 0, { not: "a text" });
+      await showsText(page, NO_REASON);
+      assert.deepEqual(await fieldMarks(page), [null, null]);
+
+      await context.setOffline(true);
+      await page.fill("#room", "123-456-789");
+      await page.press("#room", "Enter");
+      await page.press("#room", "Enter");
+      assert.deepEqual(await fieldMarks(page), [null, null]);
+      assert.deepEqual(await announced(page), [NO_REASON, OFFLINE, OFFLINE]);
+    });
+  });
+
+  it("leaves an empty text unspoken", async () => {
+    await withLauncher({}, async (page) => {
+      await page.click("#account");
+      await reject(page, 0, "");
+      await page.waitForFunction(() => !document.querySelector("button").disabled);
+      assert.deepEqual(await announced(page), []);
+      assert.deepEqual(await fieldMarks(page), [null, null]);
+    });
+  });
+
+  it("brings the message into view when the page is taller than the window", async () => {
+    await withLauncher({ width: 460, height: 300 }, async (page) => {
+      await page.fill("#room", "ab");
+      await page.press("#room", "Enter");
+      await reject(page, 0, REFUSED);
+      await showsText(page, REFUSED);
+      const place = await page.evaluate(() => {
+        const box = document.getElementById("status").getBoundingClientRect();
+        return { top: box.top, bottom: box.bottom, height: innerHeight };
+      });
+      // Scrolling goes by whole pixels; the line's box need not.
+      assert.ok(place.top >= 0 && place.bottom <= place.height + 1, JSON.stringify(place));
     });
   });
 });

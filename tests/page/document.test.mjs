@@ -1,6 +1,8 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { launchBrowser, openLauncher, startServer } from "./fixture.mjs";
+import { announced, bridgeCalls, launchBrowser, openLauncher, startServer } from "./fixture.mjs";
+
+const EMPTY_PROMPT = "Uchrashuv kodi yoki havolasini kiriting.";
 
 let browser, server;
 before(async () => {
@@ -67,7 +69,7 @@ describe("launcher document", () => {
         buttons: [...document.querySelectorAll("button")].map((b) => [b.id, b.className, b.type, !!b.form]),
         arrowsHidden: [...document.querySelectorAll("button span")].map((s) => s.getAttribute("aria-hidden")),
         mark: [mark.alt, mark.width, mark.height, mark.naturalWidth, mark.naturalHeight],
-        status: [status.tagName, status.getAttribute("aria-live")],
+        status: [status.tagName, status.id, status.getAttribute("aria-live")],
         clockParts: [document.querySelector(".clock time") !== null, document.querySelector(".clock #date") !== null],
         // No inline code or style anywhere in the document.
         inline: document.querySelectorAll("script:not([src]), style, [style]").length,
@@ -79,7 +81,7 @@ describe("launcher document", () => {
       buttons: [["", "", "submit", true], ["account", "secondary", "submit", false], ["browser", "link", "submit", false]],
       arrowsHidden: ["true", "true"],
       mark: ["", 44, 44, 96, 96],
-      status: ["P", "polite"],
+      status: ["P", "status", "polite"],
       clockParts: [true, true],
       inline: 0,
       handlers: false,
@@ -111,11 +113,22 @@ describe("launcher document", () => {
     await context.close();
   });
 
-  it("stops an empty field at the browser's own required check", async () => {
+  it("stops an empty field at the browser's own required check, whose prompt is Uzbek and spoken", async () => {
     const { context, page } = await openLauncher(browser, server.origin);
+    const validity = () =>
+      page.evaluate(() => {
+        const room = document.getElementById("room");
+        return [room.validity.valueMissing, room.validity.valid, room.validationMessage];
+      });
     await page.press("#room", "Enter");
-    assert.equal(await page.evaluate(() => window.__bridgeCalls.length), 0);
-    assert.equal(await page.evaluate(() => document.getElementById("room").validity.valueMissing), true);
+    assert.deepEqual(await bridgeCalls(page), []);
+    assert.deepEqual(await validity(), [true, false, EMPTY_PROMPT]);
+    assert.deepEqual(await announced(page), [EMPTY_PROMPT]);
+    // Blanks pass the check (the command answers them); emptied again, the prompt is back.
+    await page.fill("#room", "  ");
+    assert.deepEqual(await validity(), [false, true, ""]);
+    await page.fill("#room", "");
+    assert.deepEqual(await validity(), [true, false, EMPTY_PROMPT]);
     await context.close();
   });
 });

@@ -71,19 +71,36 @@ export async function openLauncher(browser, origin, options = {}) {
   return { context, page, response };
 }
 
-// The calls made so far: command name, the argument object and its member names in order.
+// The actions sent so far (every call but the spoken messages'): command name, the argument
+// object and its member names in order.
 export function bridgeCalls(page) {
   return page.evaluate(() =>
-    window.__bridgeCalls.map(({ command, args }) => ({ command, args, members: Object.keys(args) })),
+    window.__bridgeCalls
+      .filter(({ command }) => command !== "announce")
+      .map(({ command, args }) => ({ command, args, members: Object.keys(args) })),
   );
 }
 
+// The texts the page asked the native side to speak, in order.
+export function announced(page) {
+  return page.evaluate(() =>
+    window.__bridgeCalls.filter(({ command }) => command === "announce").map(({ args }) => args.text),
+  );
+}
+
+// Settles the action call with that index among those bridgeCalls gives.
 export function fulfil(page, index) {
-  return page.evaluate((i) => window.__bridgeCalls[i].resolve(null), index);
+  return page.evaluate(
+    (i) => window.__bridgeCalls.filter(({ command }) => command !== "announce")[i].resolve(null),
+    index,
+  );
 }
 
 export function reject(page, index, reason) {
-  return page.evaluate(([i, value]) => window.__bridgeCalls[i].reject(value), [index, reason]);
+  return page.evaluate(
+    ([i, value]) => window.__bridgeCalls.filter(({ command }) => command !== "announce")[i].reject(value),
+    [index, reason],
+  );
 }
 
 export function buttonsDisabled(page) {

@@ -22,6 +22,8 @@ class FakeRuntime : public shell::Runtime, public std::enable_shared_from_this<F
   shell::Status open_in_browser(const url::Url& address) override;
   void request_exit(int status) override { exit_requests_.push_back(status); }
   std::optional<shell::EngineFeatures> engine_features() const override { return features_; }
+  void keep_screen_on(const std::string& reason) override { screen_requests_.push_back(reason); }
+  void let_screen_sleep() override { screen_requests_.emplace_back(); }
 
   shell::AppHandle handle() { return shell::AppHandle(shared_from_this()); }
   shell::AppConfig& mutable_config() { return config_; }
@@ -39,6 +41,11 @@ class FakeRuntime : public shell::Runtime, public std::enable_shared_from_this<F
   // Every address handed to the browser, failed opens included.
   const std::vector<url::Url>& browser_opens() const { return browser_opens_; }
   const std::vector<int>& exit_requests() const { return exit_requests_; }
+  // What the program asked of the screen, in order: the reason to keep it on, or nothing to let
+  // it sleep.
+  const std::vector<std::optional<std::string>>& screen_requests() const {
+    return screen_requests_;
+  }
 
  private:
   shell::AppConfig config_;
@@ -47,6 +54,7 @@ class FakeRuntime : public shell::Runtime, public std::enable_shared_from_this<F
   std::optional<std::string> browser_failure_;
   std::vector<url::Url> browser_opens_;
   std::vector<int> exit_requests_;
+  std::vector<std::optional<std::string>> screen_requests_;
   std::optional<shell::EngineFeatures> features_;
 };
 

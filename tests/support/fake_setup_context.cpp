@@ -38,6 +38,9 @@ class FakeWindowBuilder : public shell::WindowBuilder {
   void on_page_lost(shell::PageLostHook hook) override {
     recipe_->page_lost_hook = std::move(hook);
   }
+  void on_capture_changed(shell::CaptureHook hook) override {
+    recipe_->capture_hook = std::move(hook);
+  }
   void on_context_menu(shell::ContextMenuHook hook) override {
     recipe_->context_menu_hook = std::move(hook);
   }
@@ -89,6 +92,11 @@ shell::Status FakeSetupContext::create_tray(shell::TraySpec spec) {
   tray_requests_.push_back(std::move(spec));
   if (tray_failure_) return shell::Error{*tray_failure_};
   return {};
+}
+
+shell::SiteDataStorage FakeSetupContext::site_data() {
+  calls_.emplace_back("site_data");
+  return site_data_;
 }
 
 void FakeSetupContext::deliver_urls(const std::vector<url::Url>& urls) const {

@@ -23,6 +23,7 @@ struct WindowRecipe {
   shell::DownloadHook download_hook;
   shell::LoadFailedHook load_failed_hook;
   shell::PageLostHook page_lost_hook;
+  shell::CaptureHook capture_hook;
   shell::ContextMenuHook context_menu_hook;
   bool built = false;
 };
@@ -41,10 +42,12 @@ class FakeSetupContext : public shell::SetupContext {
   void on_open_urls(shell::DeepLinkListener listener) override;
   shell::Expected<std::vector<url::Url>> current_deep_links() override;
   shell::Status create_tray(shell::TraySpec spec) override;
+  shell::SiteDataStorage site_data() override;
 
   // Hands one delivery of opened URLs to every listener registered so far.
   void deliver_urls(const std::vector<url::Url>& urls) const;
   void set_current_deep_links(std::vector<url::Url> urls) { current_links_ = std::move(urls); }
+  void set_site_data(shell::SiteDataStorage storage) { site_data_ = std::move(storage); }
 
   void fail_window_builder(std::string message) { builder_failure_ = std::move(message); }
   void fail_window_build(std::string message) { build_failure_ = std::move(message); }
@@ -53,7 +56,7 @@ class FakeSetupContext : public shell::SetupContext {
   void fail_tray(std::string message) { tray_failure_ = std::move(message); }
 
   // The setup operations asked for, by name ("window_builder", "on_open_urls",
-  // "current_deep_links", "create_tray"), in order.
+  // "current_deep_links", "create_tray", "site_data"), in order.
   const std::vector<std::string>& calls() const { return calls_; }
   const std::vector<std::shared_ptr<WindowRecipe>>& window_recipes() const { return recipes_; }
   // Every tray that the setup code asked for, failed ones included.
@@ -66,6 +69,7 @@ class FakeSetupContext : public shell::SetupContext {
   std::vector<shell::DeepLinkListener> listeners_;
   std::vector<url::Url> current_links_;
   std::vector<shell::TraySpec> tray_requests_;
+  shell::SiteDataStorage site_data_;
   std::optional<std::string> builder_failure_, build_failure_, links_failure_, tray_failure_;
 };
 

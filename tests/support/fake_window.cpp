@@ -38,6 +38,12 @@ shell::Status FakeWindow::hide_notice() {
   return {};
 }
 
+shell::Status FakeWindow::announce(const std::string& text) {
+  if (auto status = record(Operation::announce); !status) return status;
+  announced_.push_back(text);
+  return {};
+}
+
 void FakeWindow::press_notice_action() {
   // A copy: the action may replace the notice while it runs.
   if (auto action = notice_ ? notice_->on_action : nullptr) action();

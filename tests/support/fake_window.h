@@ -23,7 +23,8 @@ class FakeWindow : public shell::Window {
     reload,
     warm_connection,
     show_notice,
-    hide_notice
+    hide_notice,
+    announce
   };
 
   FakeWindow(std::string label, std::optional<url::Url> current);
@@ -39,6 +40,7 @@ class FakeWindow : public shell::Window {
   shell::Status warm_connection(const url::Url& origin) override;
   shell::Status show_notice(shell::Notice notice) override;
   shell::Status hide_notice() override;
+  shell::Status announce(const std::string& text) override;
 
   void set_current_url(url::Url address) { current_ = std::move(address); }
   // Reading the address fails with this text from now on.
@@ -61,6 +63,8 @@ class FakeWindow : public shell::Window {
   const std::vector<url::Url>& navigations() const { return navigations_; }
   // The origins of the connections asked to be warmed.
   const std::vector<url::Url>& warmed() const { return warmed_; }
+  // The texts told to screen readers, in order.
+  const std::vector<std::string>& announced() const { return announced_; }
 
  private:
   shell::Status record(Operation operation);
@@ -73,6 +77,7 @@ class FakeWindow : public shell::Window {
   std::vector<Operation> operations_;
   std::vector<url::Url> navigations_;
   std::vector<url::Url> warmed_;
+  std::vector<std::string> announced_;
   std::optional<shell::Notice> notice_;
 };
 

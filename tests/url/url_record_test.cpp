@@ -253,5 +253,51 @@ TEST(NormalizedPath, ReadsThePathAsTheEngineSendsItAndAServerReadsIt) {
   }
 }
 
+TEST(RoutedPaths, ReadThePathAsLenientServersMay) {
+  struct Case {
+    std::string input;
+    std::vector<std::string> paths;  // escapes decoded first, then shaped first
+  };
+  const std::vector<Case> cases = {
+      {"https://h/desktop/authorize?a#b", {"/desktop/authorize", "/desktop/authorize"}},
+      {"https://h//a//b//", {"/a/b", "/a/b"}},
+      {"https://h/a%2Fb%5Cc", {"/a/b/c", "/a/b/c"}},
+      {"https://h/a%252Fb%2525%34%31", {"/a/bA", "/a/bA"}},
+      {"https://h/a%%34%31%u0062%u00E9", {"/aAb\xC3\xA9", "/aAb\xC3\xA9"}},
+      {"https://h/a. . /b%20/c;x/d%3By", {"/a/b/c/d", "/a/b/c/d"}},
+      {"https://h/a/b%00/c/d%3Fe/f%23g", {"/a/b", "/a/b"}},
+      {"https://h/a/x%2F..%2F..%2Fb", {"/b", "/b"}},
+      {"https://h/a/b;x%2F..%2F..", {"/", "/a/b"}},
+      {"https://h/a/%252e%252E/b/.%20/c/..%20/d...", {"/b/d", "/b/d"}},
+      {"https://h/%D8%D8/%uD800", {"/\xD8\xD8/%uD800", "/\xD8\xD8/%uD800"}},
+      {"https://h", {"/", "/"}},
+      {"data:text/html,%2F", {"text/html,%2F"}},
+  };
+  for (const auto& [input, paths] : cases) {
+    SCOPED_TRACE(input);
+    EXPECT_EQ(routed_paths(parsed(input)), paths);
+  }
+}
+
+TEST(CaseFolded, ReadsTextAsACaseBlindServerMay) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"/Desktop/AUTHORIZE", "/desktop/authorize"},
+      {"/author\xC4\xB1ze", "/authorize"},   // dotless i
+      {"/de\xC5\xBFktop", "/desktop"},       // long s
+      {"/des\xE2\x84\xAAtop", "/desktop"},   // Kelvin sign
+      {"/\xEF\xBC\xA1\xEF\xBD\x82", "/ab"},  // full-width A and b
+      {"/a\xFF\xC3"
+       "b\xE2\x80\x8B"
+       "c",
+       "/abc"},  // bytes that are no UTF-8, a zero width space
+      {"/\xC3\x89t\xC3\xA9", "/\xC3\xA9t\xC3\xA9"},
+      {"/\xF0\x9D\x90\x80", "/a"},  // mathematical bold capital A
+  };
+  for (const auto& [text, folded] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(case_folded(text), folded);
+  }
+}
+
 }  // namespace
 }  // namespace veq::url

@@ -17,6 +17,19 @@ from gi.repository import Atspi, GLib  # noqa: E402
 MAX_DEPTH = 12  # the notice sits a few levels down; page content deeper is not wanted
 
 
+def described_by(accessible):
+    """The texts of what describes the node (its described-by relation's targets)."""
+    texts = []
+    for relation in accessible.get_relation_set() or []:
+        if relation.get_relation_type() != Atspi.RelationType.DESCRIBED_BY:
+            continue
+        for i in range(relation.get_n_targets()):
+            target = relation.get_target(i)
+            text = target.get_text_iface() if target is not None else None
+            texts.append(text.get_text(0, -1) if text is not None else target.get_name())
+    return texts
+
+
 def node(accessible, depth, out, showing_only):
     try:
         states = accessible.get_state_set()
@@ -31,6 +44,9 @@ def node(accessible, depth, out, showing_only):
             "depth": depth,
             "role": accessible.get_role_name(),
             "name": accessible.get_name(),
+            "description": accessible.get_description(),
+            "invalid": states.contains(Atspi.StateType.INVALID_ENTRY),
+            "described_by": described_by(accessible),
             "showing": showing,
             "focused": states.contains(Atspi.StateType.FOCUSED),
             "enabled": states.contains(Atspi.StateType.ENABLED),

@@ -11,6 +11,8 @@ REPO = E2E_DIR.parent.parent
 
 PROGRAM = pathlib.Path(os.environ.get("VEQ_E2E_PROGRAM", REPO / "build" / "veq-meet"))
 MEET_HOST = os.environ.get("VEQ_E2E_MEET_HOST", "meet.veq.uz")
+# The program's application id: its bus name and the name of its desktop entry.
+APP_ID = "uz.veq.MeetDesktop"
 # A second host that resolves to the stand-in service too, for "somewhere else" cases.
 FOREIGN_HOST = "foreign.example"
 # A TLS port other than 443 on the service host: the same host, but not the service's origin.

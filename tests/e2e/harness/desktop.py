@@ -12,6 +12,7 @@ import tempfile
 import textwrap
 
 from . import config, namespace
+from .inhibitions import InhibitService
 from .service import MeetService
 from .waiting import TimeoutExpired, wait_until
 from .x11 import X11, Window
@@ -339,11 +340,29 @@ class Desktop:
                     and "Default Sink: speaker" in info)
         wait_until(defaults, 45, "the sound server's microphone and speaker")
 
+    def start_inhibit_service(self, portal=True, screensaver=True):
+        """A stand-in for the desktop's inhibition of screen blanking and suspend on the session
+        bus (harness/inhibit_service.py): the inhibit portal, the freedesktop screen saver, or
+        both. Returns what reads its log (harness/inhibitions.py)."""
+        log = self.root / "inhibit-service.events"
+        argv = ["/usr/bin/python3", str(pathlib.Path(__file__).with_name("inhibit_service.py")),
+                "--log", str(log)]
+        argv += ["--portal"] if portal else []
+        argv += ["--screensaver"] if screensaver else []
+        proc = self._spawn(argv, "inhibit-service.log")
+        service = InhibitService(log)
+        wait_until(lambda: service.ready() or proc.poll() is not None, 45,
+                   "the stand-in inhibit service to own its names")
+        if proc.poll() is not None:
+            raise RuntimeError("the stand-in inhibit service ended: " +
+                               (self.root / "inhibit-service.log").read_text(errors="replace"))
+        return service
+
     def install_program_integration(self):
         """Installs the build's desktop entry and D-Bus service file into this session, as a
         package install would (with the MIME cache that GIO reads to find scheme handlers)."""
-        entry = config.SHARE / "applications" / "uz.veq.MeetDesktop.desktop"
-        service = config.SHARE / "dbus-1" / "services" / "uz.veq.MeetDesktop.service"
+        entry = config.SHARE / "applications" / f"{config.APP_ID}.desktop"
+        service = config.SHARE / "dbus-1" / "services" / f"{config.APP_ID}.service"
         for path in (entry, service):
             if not path.is_file():
                 raise AssertionError(f"the build has no {path}")
@@ -379,10 +398,37 @@ class Desktop:
         path.write_text(f"[D-BUS Service]\nName={bus_name}\nExec={exec_line}\n")
         return path
 
-    def run(self, *argv, timeout=30):
-        """Runs a command in the desktop's session and returns the CompletedProcess."""
-        return subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=timeout,
-                              stdin=subprocess.DEVNULL)
+    def run(self, *argv, timeout=30, env=None):
+        """Runs a command in the desktop's session (with the variables of env added) and
+        returns the CompletedProcess."""
+        return subprocess.run(argv, env=dict(self.env, **(env or {})), capture_output=True,
+                              text=True, timeout=timeout, stdin=subprocess.DEVNULL)
+
+    def program_bus_owner(self):
+        """The process that owns the program's name on the session bus, or None."""
+        done = self.run("gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
+                        "--object-path", "/org/freedesktop/DBus", "--method",
+                        "org.freedesktop.DBus.GetConnectionUnixProcessID", config.APP_ID)
+        if done.returncode != 0:
+            return None
+        return int(done.stdout.strip().strip("(),").split()[-1])
+
+    def has_bus_connection(self, pid):
+        """Whether the process has a connection to the session bus."""
+        done = self.run("gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
+                        "--object-path", "/org/freedesktop/DBus", "--method",
+                        "org.freedesktop.DBus.ListNames")
+        for name in done.stdout.replace("(", "").replace(")", "").replace("[", "") \
+                .replace("]", "").replace("'", "").split(","):
+            name = name.strip()
+            if not name.startswith(":"):
+                continue
+            owner = self.run("gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
+                             "--object-path", "/org/freedesktop/DBus", "--method",
+                             "org.freedesktop.DBus.GetConnectionUnixProcessID", name)
+            if owner.returncode == 0 and owner.stdout.strip().strip("(),").split()[-1] == str(pid):
+                return True
+        return False
 
     def open_uri(self, uri):
         """Opens an address as a desktop does when a link is clicked elsewhere (gio open)."""

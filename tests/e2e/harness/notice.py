@@ -22,6 +22,7 @@ class Notice:
     labels: list    # Widget per label, in order
     buttons: list   # Widget per button, in order
     name: str = ""  # the bar's own, as a screen reader announces it
+    description: str = ""
 
     @property
     def texts(self):
@@ -35,8 +36,8 @@ def notice(desktop, pid):
     """The notice on show in the program's window, or None."""
     nodes = tree(desktop, pid)
     for i, bar in enumerate(nodes):
-        # GTK's bar is an info bar; Qt has no such role and gives its bar a notification's.
-        if bar["role"] not in ("info bar", "notification") or not bar["showing"]:
+        # The bar is an alert to screen readers (GTK's own role for it is "info bar").
+        if bar["role"] != "alert" or not bar["showing"]:
             continue
         labels, buttons = [], []
         for inner in nodes[i + 1:]:
@@ -50,7 +51,7 @@ def notice(desktop, pid):
                 labels.append(widget)
             elif inner["role"] == "push button":
                 buttons.append(widget)
-        return Notice(labels, buttons, bar["name"])
+        return Notice(labels, buttons, bar["name"], bar["description"])
     return None
 
 

@@ -41,6 +41,16 @@ def open_link(desktop, link):
         raise AssertionError(f"gio open {link} failed ({done.returncode}): {done.stderr.strip()}")
 
 
+def open_link_by_entry(desktop, link):
+    """Opens a link as xdg-open does on a desktop it does not know (i3 here, or sway, LXQt):
+    it runs the desktop entry's Exec line itself, whether the entry is D-Bus activatable or
+    not, and waits for that command to end."""
+    done = desktop.run("xdg-open", link, env={"XDG_CURRENT_DESKTOP": "i3"})
+    if done.returncode != 0:
+        raise AssertionError(f"xdg-open {link} failed ({done.returncode}): "
+                             f"{done.stdout.strip()} {done.stderr.strip()}")
+
+
 def open_service_page(window, service, path, code="road-in"):
     """Joins a room from the launcher whose page moves straight on to path (a service
     path, with a query if wanted); returns the load report of the page at path."""

@@ -1,4 +1,4 @@
-#include "shell-linux/gio/private_files.h"
+#include "shell-linux/gio/private_folder.h"
 
 #include <fcntl.h>
 #include <glib.h>
@@ -15,11 +15,16 @@ constexpr mode_t PRIVATE_FILE = 0600;
 
 bool make_private_folder(const std::string& path) {
   if (g_mkdir_with_parents(path.c_str(), PRIVATE_FOLDER) != 0) return false;
+  // Decided on the folder opened once, without following a link, so that what is checked is
+  // what gets narrowed.
+  const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0) return false;
   struct stat status {};
-  if (lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != geteuid()) {
-    return false;
-  }
-  return (status.st_mode & 0777) == PRIVATE_FOLDER || chmod(path.c_str(), PRIVATE_FOLDER) == 0;
+  const bool own = fstat(folder, &status) == 0 && status.st_uid == geteuid();
+  const bool narrowed =
+      own && ((status.st_mode & 07777) == PRIVATE_FOLDER || fchmod(folder, PRIVATE_FOLDER) == 0);
+  close(folder);
+  return narrowed;
 }
 
 bool make_private_file(const std::string& path) {

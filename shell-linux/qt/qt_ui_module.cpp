@@ -38,6 +38,15 @@ bool has_variable(const char* name) {
   return value && *value;
 }
 
+// On Linux the engine gives screen readers nothing of a page's content unless this variable is
+// set; with it, the engine builds a page's accessible tree only while Qt's accessibility is
+// active, which Qt turns on when the desktop says that assistive technology is in use. A value
+// the person set stays.
+void allow_page_accessibility() {
+  constexpr const char* VARIABLE = "QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY";
+  if (!has_variable(VARIABLE)) g_setenv(VARIABLE, "1", TRUE);
+}
+
 class QtUiModule : public gio::UiModule {
  public:
   ~QtUiModule() override { end(); }
@@ -55,6 +64,7 @@ class QtUiModule : public gio::UiModule {
     register_asset_scheme_name();
     register_bridge_scheme_name();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    allow_page_accessibility();
     // Without a GPU the view is drawn in software, as the engine's pages are (engine_switches).
     if (draws_in_software()) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // The program's name is its identifier: X11 window managers and Wayland compositors know the

@@ -43,7 +43,8 @@ class ContextMenuTest(DesktopTestCase):
     def test_the_menu_on_the_launcher_and_on_a_service_page(self):
         program, window = self.start_on_launcher()
         g = window.geometry()
-        field = wait_until(lambda: accessible.find(self.desktop, program.pid, "entry",
+        field = wait_until(lambda: accessible.find(self.desktop, program.pid,
+                                                   accessible.FIELD_ROLES,
                                                    accessible.LAUNCHER_FIELD), 60, "the code field")
         x, y, width, height = field["extents"]
         with self.subTest("launcher: the code field"):

@@ -35,7 +35,7 @@ class ScreenReaderTest(DesktopTestCase):
             "".join(json.dumps(e, ensure_ascii=False) + "\n" for e in self.events.since(0)))
 
     def field(self, pid):
-        return accessible.find(self.desktop, pid, "entry", accessible.LAUNCHER_FIELD)
+        return accessible.find(self.desktop, pid, accessible.FIELD_ROLES, accessible.LAUNCHER_FIELD)
 
     def assert_announced(self, text, mark):
         self.events.wait(announced(text), after=mark, what=f"{text!r} announced")

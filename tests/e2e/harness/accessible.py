@@ -11,6 +11,10 @@ _DUMP = pathlib.Path(__file__).with_name("a11y_dump.py")
 # The launcher's code field, as its label names it.
 LAUNCHER_FIELD = "Uchrashuv kodi yoki havolasi"
 
+# A one-line text field's role: WebKitGTK says "entry"; Qt, through which Chromium's nodes reach
+# the bus, says "text" for every editable text.
+FIELD_ROLES = ("entry", "text")
+
 
 def tree(desktop, pid):
     """Every node under the program's application node, in order, as a11y_dump.py gives it."""
@@ -21,15 +25,16 @@ def tree(desktop, pid):
 
 
 def find(desktop, pid, role, name):
-    """The first showing node with that role and name, or None."""
-    return next((node for node in tree(desktop, pid) if node["role"] == role
+    """The first showing node with that role (or one of those roles) and name, or None."""
+    roles = (role,) if isinstance(role, str) else tuple(role)
+    return next((node for node in tree(desktop, pid) if node["role"] in roles
                  and node["name"] == name and node["showing"]), None)
 
 
 def launcher_ready(desktop, pid):
     """Whether the window's web view has the launcher's document, its code field showing: the
     page is there to type into, not a picture of it left by a web process that is gone."""
-    return find(desktop, pid, "entry", LAUNCHER_FIELD) is not None
+    return find(desktop, pid, FIELD_ROLES, LAUNCHER_FIELD) is not None
 
 
 def wait_launcher_ready(desktop, pid, timeout=60):

@@ -317,6 +317,21 @@ QWebEngineScript main_frame_script(const QString& name, const std::string& sourc
   return script;
 }
 
+// The engine lets a click's window.open make a page that the program then never shows, and hands
+// the caller that page's window. The shell opens no second window, so every frame's window.open
+// answers null, as a refused window does, and the page takes its own way on.
+QWebEngineScript no_windows_script() {
+  QWebEngineScript script;
+  script.setName("veq-no-windows");
+  script.setSourceCode(
+      "Object.defineProperty(window,'open',{value:function open(){return null;},"
+      "writable:true,configurable:true});");
+  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  script.setRunsOnSubFrames(true);
+  script.setWorldId(QWebEngineScript::MainWorld);
+  return script;
+}
+
 void apply_settings(QWebEngineSettings& settings) {
   // The engine's own error page, in English and with no way on, is never shown.
   settings.setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
@@ -516,6 +531,7 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
   });
   // Kept by the page itself: the engine gives them to every renderer the page gets.
   page->scripts().insert(main_frame_script("veq-bridge", BRIDGE_SCRIPT));
+  page->scripts().insert(no_windows_script());
   for (std::size_t i = 0; i < init_scripts_.size(); ++i) {
     page->scripts().insert(main_frame_script(QString("veq-init-%1").arg(i), init_scripts_[i]));
   }

@@ -114,6 +114,7 @@ class QtUiModule : public gio::UiModule {
     auto site_data = create_site_data_profile(config.identifier, nullptr);
     profile_ = site_data.profile;
     storage_ = std::move(site_data.storage);
+    scratch_folder_ = std::move(site_data.scratch_folder);
   }
 
   static void end_on_shutdown(QtUiModule* self, GApplication*) { self->end(); }
@@ -123,6 +124,7 @@ class QtUiModule : public gio::UiModule {
     for (QWidget* window : QApplication::topLevelWidgets()) delete window;
     delete profile_;
     profile_ = nullptr;
+    remove_scratch_folder(scratch_folder_);
     bridge_ = nullptr;
     delete application_;
     application_ = nullptr;
@@ -135,6 +137,7 @@ class QtUiModule : public gio::UiModule {
   QWebEngineProfile* profile_ = nullptr;
   BridgeSchemeHandler* bridge_ = nullptr;
   shell::SiteDataStorage storage_;
+  std::string scratch_folder_;
 };
 
 }  // namespace

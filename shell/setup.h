@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -76,6 +77,11 @@ struct PageLost {
 // something is loaded. Main thread.
 using PageLostHook = std::function<void(Window& window, const PageLost& lost)>;
 
+// Told when the engine's process under the window's page has not answered the window for the
+// time the hook was set up with: a script that never yields holds the page and every input to
+// it. Told once for each such spell. Main thread.
+using PageUnresponsiveHook = std::function<void(Window& window)>;
+
 // Makes one window and its web view from a window entry.
 class WindowBuilder {
  public:
@@ -95,6 +101,8 @@ class WindowBuilder {
   virtual void on_download(DownloadHook hook) = 0;
   virtual void on_load_failed(LoadFailedHook hook) = 0;
   virtual void on_page_lost(PageLostHook hook) = 0;
+  // `after`: how long the page may leave the window unanswered before the hook is told.
+  virtual void on_page_unresponsive(std::chrono::milliseconds after, PageUnresponsiveHook hook) = 0;
   // Without a hook no context menu opens.
   virtual void on_context_menu(ContextMenuHook hook) = 0;
   virtual Expected<std::shared_ptr<Window>> build() = 0;

@@ -8,6 +8,7 @@
 #include "shell-linux/gio/activation_token.h"
 #include "shell-linux/gio/main_thread.h"
 #include "shell-linux/gio/runtime.h"
+#include "shell-linux/gtk/answer_watch.h"
 #include "shell-linux/gtk/context_menu.h"
 #include "shell-linux/gtk/downloads.h"
 #include "shell-linux/gtk/drawing_policy.h"
@@ -67,6 +68,7 @@ shell::Expected<url::Url> WebWindow::current_url() {
 shell::Status WebWindow::navigate(const url::Url& target) {
   return gio::call_on_main([&]() -> shell::Status {
     if (!view_) return shell::Error{"window " + label_ + " is closed"};
+    load_requested(target.href().c_str());
     webkit_web_view_load_uri(view_, target.href().c_str());
     return {};
   });
@@ -75,7 +77,17 @@ shell::Status WebWindow::navigate(const url::Url& target) {
 shell::Status WebWindow::reload() {
   return gio::call_on_main([&]() -> shell::Status {
     if (!view_) return shell::Error{"window " + label_ + " is closed"};
+    load_requested(webkit_web_view_get_uri(view_));
     webkit_web_view_reload(view_);
+    return {};
+  });
+}
+
+// The engine tells the view's handler of the end at once, before this returns.
+shell::Status WebWindow::end_page_process() {
+  return gio::call_on_main([&]() -> shell::Status {
+    if (!view_) return shell::Error{"window " + label_ + " is closed"};
+    webkit_web_view_terminate_web_process(view_);
     return {};
   });
 }
@@ -125,6 +137,7 @@ void WebWindow::emit_to_page(const std::string& event, const std::string& payloa
 
 void WebWindow::page_committed() {
   subscriptions_.clear();
+  requested_address_.clear();
   const char* address = view_ ? webkit_web_view_get_uri(view_) : nullptr;
   committed_url_ = address ? url::Url::parse(address) : std::nullopt;
 }
@@ -153,6 +166,7 @@ struct WindowContext {
   shell::LoadFailedHook load_failed_hook;
   shell::PageLostHook page_lost_hook;
   shell::ContextMenuHook context_menu_hook;
+  std::unique_ptr<AnswerWatch> answer_watch{};
 };
 
 WindowContext& context_of(gpointer data) { return *static_cast<WindowContext*>(data); }
@@ -245,6 +259,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
       break;
     case WEBKIT_LOAD_FINISHED:
       context.provisional = false;  // also the end of a load that failed before committing
+      context.window->load_ended();
       break;
     default:
       break;
@@ -254,8 +269,14 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
 // Also a move within the document, which commits nothing.
 void on_uri_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
   auto& context = context_of(data);
-  // The address of a load on its way counts once the load commits.
-  if (!context.provisional) tell_page_shown(view, context, false);
+  // The address of a load on its way, or only asked for, counts once the load commits: a page
+  // that does not answer may never let it start.
+  const char* address = webkit_web_view_get_uri(view);
+  if (context.provisional || (address && !context.window->requested_address().empty() &&
+                              context.window->requested_address() == address)) {
+    return;
+  }
+  tell_page_shown(view, context, false);
 }
 
 void tell_load_failed(WindowContext& context, const char* failing_uri, shell::LoadError error) {
@@ -284,19 +305,21 @@ gboolean on_load_failed_with_tls_errors(WebKitWebView*, const char* failing_uri,
   return TRUE;
 }
 
-// Anything but the program's own end of the process; the view then holds only a picture.
-void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+// Any end, the program's own (end_page_process) included; the view then holds only a picture.
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason,
                                gpointer data) {
-  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
   auto& context = context_of(data);
   shell::PageLost lost{.shown = context.window->committed_url(), .loading = std::nullopt};
-  // While it is told, the view still names the page it was loading.
-  if (const char* address = webkit_web_view_get_uri(view); address && context.provisional) {
+  // While it is told, the view still names the page it was loading, or was asked to load.
+  if (const char* address = webkit_web_view_get_uri(view);
+      address && (context.provisional || !context.window->requested_address().empty())) {
     lost.loading = url::Url::parse(address);
   }
   // Whatever commits next is news.
   context.provisional = false;
   context.shown_address.clear();
+  context.window->load_ended();
+  if (context.answer_watch) context.answer_watch->process_ended();
   if (context.page_lost_hook) context.page_lost_hook(*context.window, lost);
 }
 
@@ -310,13 +333,23 @@ gboolean on_menu_opened(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebK
 
 // Back and forward in the window's history, as in browsers: Alt+Left and Alt+Right, and the
 // keyboard's own keys for them.
-gboolean walk_history(WebKitWebView* view, guint key, GdkModifierType modifiers) {
+gboolean walk_history(WebWindow& window, guint key, GdkModifierType modifiers) {
+  WebKitWebView* view = window.web_view();
   const bool back = (modifiers == GDK_MOD1_MASK && key == GDK_KEY_Left) ||
                     (modifiers == 0 && key == GDK_KEY_Back);
   const bool forward = (modifiers == GDK_MOD1_MASK && key == GDK_KEY_Right) ||
                        (modifiers == 0 && key == GDK_KEY_Forward);
-  if (back && webkit_web_view_can_go_back(view)) webkit_web_view_go_back(view);
-  if (forward && webkit_web_view_can_go_forward(view)) webkit_web_view_go_forward(view);
+  WebKitBackForwardList* history = webkit_web_view_get_back_forward_list(view);
+  if (back && webkit_web_view_can_go_back(view)) {
+    window.load_requested(
+        webkit_back_forward_list_item_get_uri(webkit_back_forward_list_get_back_item(history)));
+    webkit_web_view_go_back(view);
+  }
+  if (forward && webkit_web_view_can_go_forward(view)) {
+    window.load_requested(
+        webkit_back_forward_list_item_get_uri(webkit_back_forward_list_get_forward_item(history)));
+    webkit_web_view_go_forward(view);
+  }
   return back || forward;
 }
 
@@ -330,7 +363,7 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
 gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer data) {
   const auto modifiers =
       static_cast<GdkModifierType>(event->state & gtk_accelerator_get_default_mod_mask());
-  if (walk_history(context_of(data).window->web_view(), event->keyval, modifiers)) return TRUE;
+  if (walk_history(*context_of(data).window, event->keyval, modifiers)) return TRUE;
   if (modifiers != GDK_CONTROL_MASK) return FALSE;
   switch (gdk_keyval_to_lower(event->keyval)) {
     case GDK_KEY_w:  // close request, handled like the title bar's
@@ -405,6 +438,12 @@ void WebWindowBuilder::on_load_failed(shell::LoadFailedHook hook) {
 
 void WebWindowBuilder::on_page_lost(shell::PageLostHook hook) { page_lost_hook_ = std::move(hook); }
 
+void WebWindowBuilder::on_page_unresponsive(std::chrono::milliseconds after,
+                                            shell::PageUnresponsiveHook hook) {
+  unresponsive_after_ = after;
+  page_unresponsive_hook_ = std::move(hook);
+}
+
 void WebWindowBuilder::on_context_menu(shell::ContextMenuHook hook) {
   context_menu_hook_ = std::move(hook);
 }
@@ -478,6 +517,11 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
                                     .load_failed_hook = std::move(load_failed_hook_),
                                     .page_lost_hook = std::move(page_lost_hook_),
                                     .context_menu_hook = std::move(context_menu_hook_)};
+  if (page_unresponsive_hook_) {
+    context->answer_watch = std::make_unique<AnswerWatch>(
+        view, unresponsive_after_,
+        [web_window, hook = std::move(page_unresponsive_hook_)] { hook(*web_window); });
+  }
   set_download_rule(view, web_window, std::move(download_hook_));
   // The context goes with the toplevel: freed when its destroy handler is disconnected.
   g_signal_connect_data(window, "destroy", G_CALLBACK(on_destroy), context, delete_context,

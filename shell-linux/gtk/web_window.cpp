@@ -290,11 +290,18 @@ void tell_load_failed(WindowContext& context, const char* failing_uri, shell::Lo
 
 // Returns TRUE always: the engine's own error page, in English and with no way on, is never
 // shown.
-gboolean on_failed_load(WebKitWebView*, WebKitLoadEvent, const char* failing_uri, GError* error,
-                        gpointer data) {
+gboolean on_failed_load(WebKitWebView* view, WebKitLoadEvent, const char* failing_uri,
+                        GError* error, gpointer data) {
   auto& context = context_of(data);
   if (take_stopped_browser_page(context.browser_pages, failing_uri)) return TRUE;
-  tell_load_failed(context, failing_uri, classify_load_error(error));
+  // A redirect that leads nowhere the engine goes fails the load of the page that led there,
+  // which the view still names.
+  const char* target = failing_uri;
+  if (const char* address = webkit_web_view_get_uri(view);
+      address && is_refused_destination(error)) {
+    target = address;
+  }
+  tell_load_failed(context, target, classify_load_error(error));
   return TRUE;
 }
 

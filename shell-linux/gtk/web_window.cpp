@@ -271,11 +271,11 @@ void on_uri_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
   auto& context = context_of(data);
   // The address of a load on its way, or only asked for, counts once the load commits: a page
   // that does not answer may never let it start.
+  if (context.provisional) return;
   const char* address = webkit_web_view_get_uri(view);
-  if (context.provisional || (address && !context.window->requested_address().empty() &&
-                              context.window->requested_address() == address)) {
-    return;
-  }
+  if (address && context.window->requested_address() == address) return;
+  // The view names something else: the request was refused or replaced.
+  context.window->load_ended();
   tell_page_shown(view, context, false);
 }
 

@@ -18,11 +18,11 @@ inline constexpr std::chrono::seconds FAULT_RUN_GAP{30};
 inline constexpr int FAULT_RUN_LOADS = 3;
 
 // How long a page may leave the window unanswered before its process is ended and the window
-// recovers as from a crash. The engine itself calls a page unresponsive after as long without an
-// answer to input, so a page busy for a moment (a large script, a heavy layout) is left alone;
-// longer, and a room that hangs on every load, loaded again once, holds the window for over a
-// quarter of a minute.
-inline constexpr std::chrono::seconds UNANSWERED_PAGE_LIMIT{3};
+// recovers as from a crash. The engine itself calls a page unresponsive after 3 seconds without
+// an answer to input; a little more leaves alone a page busy for a moment on a loaded machine (a
+// large script, a heavy layout). Much more, and a room that hangs on every load, loaded again
+// once, holds the window for over a quarter of a minute.
+inline constexpr std::chrono::seconds UNANSWERED_PAGE_LIMIT{5};
 
 // Brings a window back when the engine's process under its page ends. The first fault shows
 // again what the window showed: the launcher, or the page of the service loaded again once

@@ -73,8 +73,8 @@ struct PageLost {
 };
 
 // Told when the engine's process that ran the window's pages has ended while the program
-// runs (a crash, the out-of-memory killer): the window keeps only a picture of the page until
-// something is loaded. Main thread.
+// runs (a crash, the out-of-memory killer, Window::end_page_process): the window keeps only a
+// picture of the page until something is loaded. Main thread.
 using PageLostHook = std::function<void(Window& window, const PageLost& lost)>;
 
 // Told when the engine's process under the window's page has not answered the window for the

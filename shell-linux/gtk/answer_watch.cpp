@@ -45,11 +45,15 @@ void AnswerWatch::process_ended() {
   ++question_->number;  // a late reply of the ended process means nothing
   question_->open = false;
   question_->told = false;
+  question_->resting = true;
 }
 
-int AnswerWatch::tick(void* data) {
+void AnswerWatch::page_committed() { question_->resting = false; }
+
+gboolean AnswerWatch::tick(gpointer data) {
   auto& self = *static_cast<AnswerWatch*>(data);
   auto& question = *self.question_;
+  if (question.resting) return G_SOURCE_CONTINUE;
   if (!question.open) {
     self.ask();
   } else if (!question.told && std::chrono::steady_clock::now() - question.asked >= self.after_) {

@@ -21,20 +21,23 @@ class AnswerWatch {
   AnswerWatch(const AnswerWatch&) = delete;
   AnswerWatch& operator=(const AnswerWatch&) = delete;
 
-  // The process under the view has ended: what was asked of it goes unanswered for good, and the
-  // next process starts afresh.
+  // The process under the view has ended: what was asked of it goes unanswered for good. The
+  // watch rests until a page commits in a new process: a process that is still starting, on a
+  // busy machine, is not a page that hangs.
   void process_ended();
+  void page_committed();
 
   // What the replies, which may come after the watch has gone, share with it.
   struct Question {
     std::uint64_t number = 0;
     std::chrono::steady_clock::time_point asked{};
     bool open = false;
-    bool told = false;  // the hook has been told of this spell
+    bool told = false;    // the hook has been told of this spell
+    bool resting = true;  // from the start, until the first page commits
   };
 
  private:
-  static int tick(void* self);
+  static gboolean tick(gpointer self);
   void ask();
 
   WebKitWebView* view_;

@@ -253,6 +253,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
       break;
     case WEBKIT_LOAD_COMMITTED:
       context.window->page_committed();
+      if (context.answer_watch) context.answer_watch->page_committed();
       draw_page(view, context.window->committed_url());
       context.provisional = false;
       tell_page_shown(view, context, true);

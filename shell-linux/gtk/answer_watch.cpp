@@ -33,10 +33,11 @@ void on_reply(GObject* view, GAsyncResult* result, gpointer data) {
 
 AnswerWatch::AnswerWatch(WebKitWebView* view, std::chrono::milliseconds after,
                          std::function<void()> on_unresponsive)
-    : view_(view), after_(after), on_unresponsive_(std::move(on_unresponsive)) {
-  const auto interval =
-      std::max<std::chrono::milliseconds::rep>(after_.count() / QUESTIONS_PER_SPELL, 1);
-  timer_ = g_timeout_add(static_cast<guint>(interval), tick, this);
+    : view_(view),
+      after_(after),
+      interval_(std::max<std::chrono::milliseconds::rep>(after.count() / QUESTIONS_PER_SPELL, 1)),
+      on_unresponsive_(std::move(on_unresponsive)) {
+  timer_ = g_timeout_add(static_cast<guint>(interval_.count()), tick, this);
 }
 
 AnswerWatch::~AnswerWatch() { g_source_remove(timer_); }
@@ -53,10 +54,15 @@ void AnswerWatch::page_committed() { question_->resting = false; }
 gboolean AnswerWatch::tick(gpointer data) {
   auto& self = *static_cast<AnswerWatch*>(data);
   auto& question = *self.question_;
+  const auto now = std::chrono::steady_clock::now();
+  // A tick this late means this process's own loop was held (a page's huge message, a busy
+  // machine): the answer may be waiting behind it, so the wait counts from here.
+  if (now - self.last_tick_ > 2 * self.interval_ && question.open) question.asked = now;
+  self.last_tick_ = now;
   if (question.resting) return G_SOURCE_CONTINUE;
   if (!question.open) {
     self.ask();
-  } else if (!question.told && std::chrono::steady_clock::now() - question.asked >= self.after_) {
+  } else if (!question.told && now - question.asked >= self.after_) {
     question.told = true;
     // The hook may end the process, which calls process_ended from within.
     self.on_unresponsive_();

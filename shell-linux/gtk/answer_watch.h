@@ -42,6 +42,8 @@ class AnswerWatch {
 
   WebKitWebView* view_;
   std::chrono::milliseconds after_;
+  std::chrono::milliseconds interval_;
+  std::chrono::steady_clock::time_point last_tick_ = std::chrono::steady_clock::now();
   std::function<void()> on_unresponsive_;
   std::shared_ptr<Question> question_ = std::make_shared<Question>();
   unsigned timer_ = 0;

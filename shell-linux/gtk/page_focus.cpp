@@ -7,12 +7,12 @@
 namespace veq::gtk {
 namespace {
 
-// Per view, owned by it.
+// Per view, owned by its window.
 struct PageFocus {
   // The time of the event during which the focus was last led into the page: a Tab the page
   // could not take (it has no control) comes back the same way and is then left to the view.
   std::optional<guint32> led_at{};
-  // The time of the last key the view was given: the engine hands the focus on for a Tab the
+  // The time of the window's last key: the engine hands the focus on for a Tab the
   // page passes out of outside any event of the toolkit's, and then gives the key back too.
   guint32 key_time = GDK_CURRENT_TIME;
   // The window took the focus before its first page was there to take it.
@@ -78,12 +78,13 @@ constexpr const char* REFOCUS_SCRIPT = R"(
   if (held && held !== document.body && held !== document.documentElement) {
     held.blur();
     held.focus({preventScroll: true});
-    return;
+    return true;
   }
   const first = [...document.querySelectorAll(
       'input, button, select, textarea, a[href], [tabindex]')].find(
       e => e.tabIndex >= 0 && !e.disabled && e.getClientRects().length > 0);
   if (first) first.focus();
+  return first !== undefined;
 })();
 )";
 
@@ -93,6 +94,18 @@ bool tab_key(const GdkEvent* event) {
   return keyval == GDK_KEY_Tab || keyval == GDK_KEY_ISO_Left_Tab || keyval == GDK_KEY_KP_Tab;
 }
 
+// A page that had nothing to focus: the focus is on the view itself, and is reported so.
+void on_refocused(GObject* view, GAsyncResult* result, gpointer) {
+  GError* error = nullptr;
+  const glib::GObjectPtr<JSCValue> focused(
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error));
+  g_clear_error(&error);
+  if (focused && jsc_value_to_boolean(focused.get())) return;
+  if (!gtk_widget_has_focus(GTK_WIDGET(view))) return;
+  atk_object_notify_state_change(gtk_widget_get_accessible(GTK_WIDGET(view)), ATK_STATE_FOCUSED,
+                                 TRUE);
+}
+
 gboolean on_focus_in(GtkWidget* view, GdkEvent*, gpointer data) {
   const auto& state = *static_cast<PageFocus*>(data);
   if (state.leading || state.waiting_for_page) return FALSE;
@@ -100,7 +113,7 @@ gboolean on_focus_in(GtkWidget* view, GdkEvent*, gpointer data) {
   const glib::Owned<GdkEvent, gdk_event_free> current(gtk_get_current_event());
   if (tab_key(current.get())) return FALSE;
   webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), REFOCUS_SCRIPT, -1, "veq-page-focus",
-                                      nullptr, nullptr, nullptr, nullptr);
+                                      nullptr, nullptr, on_refocused, nullptr);
   return FALSE;
 }
 
@@ -126,12 +139,15 @@ void free_state(gpointer data, GClosure*) { delete static_cast<PageFocus*>(data)
 
 }  // namespace
 
-void lead_focus_into_page(WebKitWebView* view) {
+void lead_focus_into_page(GtkWindow* window, WebKitWebView* view) {
   auto* state = new PageFocus;
-  g_signal_connect_data(view, "focus", G_CALLBACK(on_focus), state, free_state,
-                        static_cast<GConnectFlags>(0));
+  g_signal_connect(view, "focus", G_CALLBACK(on_focus), state);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), state);
-  g_signal_connect(view, "key-press-event", G_CALLBACK(on_key_press), state);
+  // The window hears every key first; the engine gives the view's keys to the page before the
+  // view's own signal tells of them.
+  // The window outlives the view, and holds the state.
+  g_signal_connect_data(window, "key-press-event", G_CALLBACK(on_key_press), state, free_state,
+                        static_cast<GConnectFlags>(0));
   g_signal_connect(view, "focus-in-event", G_CALLBACK(on_focus_in), state);
   keep_view_focus_unreported(GTK_WIDGET(view));
 }

@@ -9,11 +9,11 @@ namespace {
 
 // Per view, owned by its window.
 struct PageFocus {
-  // The time of the event during which the focus was last led into the page: a Tab the page
-  // could not take (it has no control) comes back the same way and is then left to the view.
+  // The time of the key for which the focus was last led into the page: a Tab the page could not
+  // take (it has no control) comes back the same way and is then left to the view.
   std::optional<guint32> led_at{};
-  // The time of the window's last key: the engine hands the focus on for a Tab the
-  // page passes out of outside any event of the toolkit's, and then gives the key back too.
+  // The time of the window's last key: the engine hands the focus on for a Tab the page passes
+  // out of, outside any event of the toolkit's, and then gives the key back too.
   guint32 key_time = GDK_CURRENT_TIME;
   // The window took the focus before its first page was there to take it.
   bool waiting_for_page = false;
@@ -55,8 +55,9 @@ gboolean on_focus(GtkWidget* view, GtkDirectionType direction, gpointer data) {
   if (direction != GTK_DIR_TAB_FORWARD && direction != GTK_DIR_TAB_BACKWARD) return FALSE;
   guint32 now = gtk_get_current_event_time();
   if (now == GDK_CURRENT_TIME) now = state.key_time;
-  // Once per key: the engine's hand-over and the key it gives back ask for the same move.
-  if (state.led_at == now) return FALSE;
+  // Once per key: the engine's hand-over and the key it gives back (later than the next key,
+  // at times) ask for the same move.
+  if (state.led_at && now <= *state.led_at) return FALSE;
   state.led_at = now;
   state.leading = true;
   gtk_widget_grab_focus(view);

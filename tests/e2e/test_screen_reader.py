@@ -20,6 +20,7 @@ EMPTY_PROMPT = "Uchrashuv kodi yoki havolasini kiriting."
 MEDIA = "Bu kompyuterda video aloqa ilova ichida ishlamaydi."
 TO_BROWSER = "Uchrashuvni brauzerda ochish"
 CLOSE = "Yopish"
+LAST_BUTTON = "Google yoki SSO bilan brauzerda kirish"
 MIN_WIDTH, MIN_HEIGHT = 460, 520
 
 
@@ -81,11 +82,7 @@ class ScreenReaderTest(DesktopTestCase):
         self.assertEqual(cycle[-1]["role"], "entry")
         self.assertGreaterEqual(len(cycle), 4, cycle)  # the field and the three buttons
 
-        # Shift+Tab the other way round, from the field to the page's last control.
-        self.assert_named_stops(self.next_focus("shift+Tab"))
-
         # The context menu, opened and closed from the keyboard, gives the focus back.
-        self.next_focus("Tab")
         mark = self.events.mark()
         self.window.x11.key("shift+F10")
         wait_until(lambda: accessible.menu_items(self.desktop, program.pid), 30, "the menu")
@@ -97,6 +94,11 @@ class ScreenReaderTest(DesktopTestCase):
                           "the focus back from the menu")
         self.assert_named_stops(back)
         self.assertEqual(back[-1]["role"], "entry")
+
+        # Shift+Tab the other way round, from the field to the page's last control.
+        stops = self.next_focus("shift+Tab")
+        self.assert_named_stops(stops)
+        self.assertEqual(stops[0]["name"], LAST_BUTTON)
         # Nowhere, from the start, a nameless stop (the popup menu itself aside: it is spoken
         # as a menu, and its items by their names).
         self.assert_named_stops([s for s in self.events.focus_moves(0) if s["role"] != "menu"])

@@ -89,9 +89,13 @@ constexpr const char* REFOCUS_SCRIPT = R"(
 })();
 )";
 
-bool tab_key(const GdkEvent* event) {
+// Tab moves the focus in the page itself, or leads it in (on_focus); a click puts it where the
+// person clicked.
+bool page_places_focus(const GdkEvent* event) {
+  if (!event) return false;
+  if (event->type == GDK_BUTTON_PRESS || event->type == GDK_TOUCH_BEGIN) return true;
   guint keyval = 0;
-  if (!event || event->type != GDK_KEY_PRESS || !gdk_event_get_keyval(event, &keyval)) return false;
+  if (event->type != GDK_KEY_PRESS || !gdk_event_get_keyval(event, &keyval)) return false;
   return keyval == GDK_KEY_Tab || keyval == GDK_KEY_ISO_Left_Tab || keyval == GDK_KEY_KP_Tab;
 }
 
@@ -110,9 +114,8 @@ void on_refocused(GObject* view, GAsyncResult* result, gpointer) {
 gboolean on_focus_in(GtkWidget* view, GdkEvent*, gpointer data) {
   const auto& state = *static_cast<PageFocus*>(data);
   if (state.leading || state.waiting_for_page) return FALSE;
-  // Tab moves the focus in the page itself, or leads it in (on_focus).
   const glib::Owned<GdkEvent, gdk_event_free> current(gtk_get_current_event());
-  if (tab_key(current.get())) return FALSE;
+  if (page_places_focus(current.get())) return FALSE;
   webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), REFOCUS_SCRIPT, -1, "veq-page-focus",
                                       nullptr, nullptr, on_refocused, nullptr);
   return FALSE;
@@ -144,9 +147,8 @@ void lead_focus_into_page(GtkWindow* window, WebKitWebView* view) {
   auto* state = new PageFocus;
   g_signal_connect(view, "focus", G_CALLBACK(on_focus), state);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), state);
-  // The window hears every key first; the engine gives the view's keys to the page before the
-  // view's own signal tells of them.
-  // The window outlives the view, and holds the state.
+  // The window hears every key first (the engine gives the view's keys to the page before the
+  // view's own signal tells of them); it outlives the view, and holds the state.
   g_signal_connect_data(window, "key-press-event", G_CALLBACK(on_key_press), state, free_state,
                         static_cast<GConnectFlags>(0));
   g_signal_connect(view, "focus-in-event", G_CALLBACK(on_focus_in), state);

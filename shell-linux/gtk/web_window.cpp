@@ -17,6 +17,7 @@
 #include "shell-linux/gtk/history_steps.h"
 #include "shell-linux/gtk/load_errors.h"
 #include "shell-linux/gtk/media_permissions.h"
+#include "shell-linux/gtk/page_focus.h"
 #include "shell-linux/gtk/script_bridge.h"
 #include "shell-linux/web_process_messages.h"
 #include "shell/local_pages.h"
@@ -594,6 +595,7 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), context);
   g_signal_connect(view, "context-menu", G_CALLBACK(on_menu_opened), context);
   g_signal_connect(view, "notify::uri", G_CALLBACK(on_uri_changed), context);
+  lead_focus_into_page(window, view);
 
   g_application_hold(runtime_->application());
   runtime_->add_window(web_window, [web_window](const std::string& event,

@@ -32,7 +32,8 @@ void PageRecovery::page_lost(shell::Window& window, const shell::PageLost& lost,
   }
 
   if (faults_in_run_ == 1) {
-    if (is_service_page(lost.loading)) {
+    if (is_service_page(lost.loading) ||
+        (lost.loading && shell::is_local_asset_url(*lost.loading))) {
       static_cast<void>(window.navigate(*lost.loading));
     } else if (is_service_page(lost.shown) ||
                (lost.shown && shell::is_local_asset_url(*lost.shown))) {

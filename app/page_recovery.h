@@ -17,9 +17,17 @@ inline constexpr std::chrono::seconds FAULT_RUN_GAP{30};
 // The most pages a run of faults loads by itself; later faults of the run load nothing.
 inline constexpr int FAULT_RUN_LOADS = 3;
 
+// How long a page may leave the window unanswered before its process is ended and the window
+// recovers as from a crash. The engine itself calls a page unresponsive after 3 seconds without
+// an answer to input; a little more leaves alone a page busy for a moment on a loaded machine (a
+// large script, a heavy layout). Much more, and a room that hangs on every load, loaded again
+// once, holds the window for over a quarter of a minute.
+inline constexpr std::chrono::seconds UNANSWERED_PAGE_LIMIT{5};
+
 // Brings a window back when the engine's process under its page ends. The first fault shows
 // again what the window showed: the launcher, or the page of the service loaded again once
-// (in its place in the history; a page that was still loading is loaded anew).
+// (in its place in the history; a page of the service or the launcher that was still loading,
+// or only asked for, is loaded anew).
 // A fault that follows within FAULT_RUN_GAP takes the window to the launcher with a notice
 // whose button loads the lost page of the service (the launcher when there was none); from the
 // (FAULT_RUN_LOADS + 1)th fault of a run on only the notice is shown. The button starts over.

@@ -49,6 +49,10 @@ shell::Status setup_app(shell::SetupContext& app) {
           shell::Window& window, const shell::CaptureState& capture) {
         screen->capture_changed(handle, window.label(), capture);
       });
+  // A page that does not answer is ended; its end then goes to the recovery above.
+  (*builder)->on_page_unresponsive(UNANSWERED_PAGE_LIMIT, [](shell::Window& window) {
+    static_cast<void>(window.end_page_process());
+  });
   (*builder)->on_context_menu(context_menu_items);
   (*builder)->on_media_request(navigation::allow_media);
   (*builder)->on_download(navigation::allow_download);

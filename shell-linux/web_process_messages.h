@@ -20,4 +20,9 @@ inline constexpr const char* ENGINE_FEATURES_MESSAGE = "veq-engine.features";
 // string parameter, for a navigation there to come.
 inline constexpr const char* WARM_CONNECTION_MESSAGE = "veq-connection.warm";
 
+// Sent by the window to the page now and then, with no parameter, to learn whether the page's
+// process still answers. No module handles it: the engine's own reply that nobody did comes
+// from the process's main thread, which a script that never yields holds.
+inline constexpr const char* PAGE_PING_MESSAGE = "veq-page.ping";
+
 }  // namespace veq::web_process

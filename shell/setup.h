@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -72,8 +73,8 @@ struct PageLost {
 };
 
 // Told when the engine's process that ran the window's pages has ended while the program
-// runs (a crash, the out-of-memory killer): the window keeps only a picture of the page until
-// something is loaded. Main thread.
+// runs (a crash, the out-of-memory killer, Window::end_page_process): the window keeps only a
+// picture of the page until something is loaded. Main thread.
 using PageLostHook = std::function<void(Window& window, const PageLost& lost)>;
 
 // What the window's page holds of the capture devices, muted or not.
@@ -87,6 +88,10 @@ struct CaptureState {
 // Told when the window's page starts or stops holding its camera or its microphone, and told
 // that it holds neither when the engine's process under it has ended. Main thread.
 using CaptureHook = std::function<void(Window& window, const CaptureState& capture)>;
+// Told when the engine's process under the window's page has not answered the window for the
+// time the hook was set up with: a script that never yields holds the page and every input to
+// it. Told once for each such spell. Main thread.
+using PageUnresponsiveHook = std::function<void(Window& window)>;
 
 // Makes one window and its web view from a window entry.
 class WindowBuilder {
@@ -108,6 +113,8 @@ class WindowBuilder {
   virtual void on_load_failed(LoadFailedHook hook) = 0;
   virtual void on_page_lost(PageLostHook hook) = 0;
   virtual void on_capture_changed(CaptureHook hook) = 0;
+  // `after`: how long the page may leave the window unanswered before the hook is told.
+  virtual void on_page_unresponsive(std::chrono::milliseconds after, PageUnresponsiveHook hook) = 0;
   // Without a hook no context menu opens.
   virtual void on_context_menu(ContextMenuHook hook) = 0;
   virtual Expected<std::shared_ptr<Window>> build() = 0;

@@ -26,10 +26,17 @@ class Window {
   // The address the web view shows now. Off the main thread this waits for the main thread.
   virtual Expected<url::Url> current_url() = 0;
   // Posts a navigation of the web view; the result tells only whether it could be posted.
+  // Until the navigation commits, the address is its target. Should the engine's process under
+  // the page end first (a page that does not answer holds the navigation back), the page-lost
+  // hook names the target as the page that was loading.
   virtual Status navigate(const url::Url& target) = 0;
   // Posts a new load of the page the web view last committed, in its place in the window's
   // history (also once the engine's process under it has ended).
   virtual Status reload() = 0;
+
+  // Ends the engine's process under the page; the page-lost hook is then told, as of any end
+  // of that process.
+  virtual Status end_page_process() = 0;
 
   // Asks the engine to open a connection to `origin` for a navigation there to come, from the
   // document on show; nothing is loaded or sent over it. Reuses a connection still open.

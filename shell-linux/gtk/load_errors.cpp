@@ -54,12 +54,25 @@ shell::LoadError classify_load_error(const GError* error) {
         return shell::LoadError::other;
     }
   }
-  // The navigation policy, a browser page or a download took the load over.
-  if (error->domain == WEBKIT_POLICY_ERROR) return shell::LoadError::cancelled;
+  if (error->domain == WEBKIT_POLICY_ERROR) {
+    // The navigation policy, a browser page or a download took the load over.
+    if (error->code == WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) {
+      return shell::LoadError::cancelled;
+    }
+    return shell::LoadError::other;
+  }
   if (error->domain == G_RESOLVER_ERROR) return shell::LoadError::name_not_resolved;
   if (error->domain == G_TLS_ERROR) return tls_error(error->code);
   if (error->domain == G_IO_ERROR) return io_error(error->code);
   return shell::LoadError::other;
+}
+
+bool is_refused_destination(const GError* error) {
+  // The engine's own answer to a redirect to an address it never loads for a page of the
+  // network (data:, about:blank), whatever the text says; and to an address it cannot show.
+  return error && error->domain == WEBKIT_POLICY_ERROR &&
+         (error->code == WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT ||
+          error->code == WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI);
 }
 
 }  // namespace veq::gtk

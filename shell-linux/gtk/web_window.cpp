@@ -8,6 +8,7 @@
 #include "shell-linux/gio/activation_token.h"
 #include "shell-linux/gio/main_thread.h"
 #include "shell-linux/gio/runtime.h"
+#include "shell-linux/gtk/answer_watch.h"
 #include "shell-linux/gtk/capture_state.h"
 #include "shell-linux/gtk/context_menu.h"
 #include "shell-linux/gtk/downloads.h"
@@ -16,6 +17,7 @@
 #include "shell-linux/gtk/history_steps.h"
 #include "shell-linux/gtk/load_errors.h"
 #include "shell-linux/gtk/media_permissions.h"
+#include "shell-linux/gtk/page_focus.h"
 #include "shell-linux/gtk/script_bridge.h"
 #include "shell-linux/web_process_messages.h"
 #include "shell/local_pages.h"
@@ -69,6 +71,7 @@ shell::Expected<url::Url> WebWindow::current_url() {
 shell::Status WebWindow::navigate(const url::Url& target) {
   return gio::call_on_main([&]() -> shell::Status {
     if (!view_) return shell::Error{"window " + label_ + " is closed"};
+    load_requested(target.href().c_str());
     webkit_web_view_load_uri(view_, target.href().c_str());
     return {};
   });
@@ -77,7 +80,17 @@ shell::Status WebWindow::navigate(const url::Url& target) {
 shell::Status WebWindow::reload() {
   return gio::call_on_main([&]() -> shell::Status {
     if (!view_) return shell::Error{"window " + label_ + " is closed"};
+    load_requested(webkit_web_view_get_uri(view_));
     webkit_web_view_reload(view_);
+    return {};
+  });
+}
+
+// The engine tells the view's handler of the end at once, before this returns.
+shell::Status WebWindow::end_page_process() {
+  return gio::call_on_main([&]() -> shell::Status {
+    if (!view_) return shell::Error{"window " + label_ + " is closed"};
+    webkit_web_view_terminate_web_process(view_);
     return {};
   });
 }
@@ -142,6 +155,7 @@ void WebWindow::emit_to_page(const std::string& event, const std::string& payloa
 
 void WebWindow::page_committed() {
   subscriptions_.clear();
+  requested_address_.clear();
   const char* address = view_ ? webkit_web_view_get_uri(view_) : nullptr;
   committed_url_ = address ? url::Url::parse(address) : std::nullopt;
 }
@@ -173,6 +187,7 @@ struct WindowContext {
   shell::ContextMenuHook context_menu_hook;
   // The time of the last Tab that reached the page (see on_key_press).
   std::optional<guint32> page_tab_time{};
+  std::unique_ptr<AnswerWatch> answer_watch{};
 };
 
 WindowContext& context_of(gpointer data) { return *static_cast<WindowContext*>(data); }
@@ -259,12 +274,14 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
       break;
     case WEBKIT_LOAD_COMMITTED:
       context.window->page_committed();
+      if (context.answer_watch) context.answer_watch->page_committed();
       draw_page(view, context.window->committed_url());
       context.provisional = false;
       tell_page_shown(view, context, true);
       break;
     case WEBKIT_LOAD_FINISHED:
       context.provisional = false;  // also the end of a load that failed before committing
+      context.window->load_ended();
       break;
     default:
       break;
@@ -274,8 +291,14 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
 // Also a move within the document, which commits nothing.
 void on_uri_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
   auto& context = context_of(data);
-  // The address of a load on its way counts once the load commits.
-  if (!context.provisional) tell_page_shown(view, context, false);
+  // The address of a load on its way, or only asked for, counts once the load commits: a page
+  // that does not answer may never let it start.
+  if (context.provisional) return;
+  const char* address = webkit_web_view_get_uri(view);
+  if (address && context.window->requested_address() == address) return;
+  // The view names something else: the request was refused or replaced.
+  context.window->load_ended();
+  tell_page_shown(view, context, false);
 }
 
 void tell_load_failed(WindowContext& context, const char* failing_uri, shell::LoadError error) {
@@ -289,11 +312,18 @@ void tell_load_failed(WindowContext& context, const char* failing_uri, shell::Lo
 
 // Returns TRUE always: the engine's own error page, in English and with no way on, is never
 // shown.
-gboolean on_failed_load(WebKitWebView*, WebKitLoadEvent, const char* failing_uri, GError* error,
-                        gpointer data) {
+gboolean on_failed_load(WebKitWebView* view, WebKitLoadEvent, const char* failing_uri,
+                        GError* error, gpointer data) {
   auto& context = context_of(data);
   if (take_stopped_browser_page(context.browser_pages, failing_uri)) return TRUE;
-  tell_load_failed(context, failing_uri, classify_load_error(error));
+  // A redirect that leads nowhere the engine goes fails the load of the page that led there,
+  // which the view still names.
+  const char* target = failing_uri;
+  if (const char* address = webkit_web_view_get_uri(view);
+      address && is_refused_destination(error)) {
+    target = address;
+  }
+  tell_load_failed(context, target, classify_load_error(error));
   return TRUE;
 }
 
@@ -304,19 +334,21 @@ gboolean on_load_failed_with_tls_errors(WebKitWebView*, const char* failing_uri,
   return TRUE;
 }
 
-// Anything but the program's own end of the process; the view then holds only a picture.
-void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+// Any end, the program's own (end_page_process) included; the view then holds only a picture.
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason,
                                gpointer data) {
-  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
   auto& context = context_of(data);
   shell::PageLost lost{.shown = context.window->committed_url(), .loading = std::nullopt};
-  // While it is told, the view still names the page it was loading.
-  if (const char* address = webkit_web_view_get_uri(view); address && context.provisional) {
+  // While it is told, the view still names the page it was loading, or was asked to load.
+  if (const char* address = webkit_web_view_get_uri(view);
+      address && (context.provisional || !context.window->requested_address().empty())) {
     lost.loading = url::Url::parse(address);
   }
   // Whatever commits next is news.
   context.provisional = false;
   context.shown_address.clear();
+  context.window->load_ended();
+  if (context.answer_watch) context.answer_watch->process_ended();
   if (context.page_lost_hook) context.page_lost_hook(*context.window, lost);
 }
 
@@ -331,14 +363,21 @@ gboolean on_menu_opened(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebK
 
 // Back and forward in the window's history, as in browsers: Alt+Left and Alt+Right, and the
 // keyboard's own keys for them.
-gboolean walk_history(WebKitWebView* view, const BrowserPages& browser_pages, guint key,
+gboolean walk_history(WebWindow& window, const BrowserPages& browser_pages, guint key,
                       GdkModifierType modifiers) {
+  WebKitWebView* view = window.web_view();
   const bool back = (modifiers == GDK_MOD1_MASK && key == GDK_KEY_Left) ||
                     (modifiers == 0 && key == GDK_KEY_Back);
   const bool forward = (modifiers == GDK_MOD1_MASK && key == GDK_KEY_Right) ||
                        (modifiers == 0 && key == GDK_KEY_Forward);
-  if (back) step_history(view, browser_pages, HistoryDirection::back);
-  if (forward) step_history(view, browser_pages, HistoryDirection::forward);
+  const auto step = [&](HistoryDirection direction) {
+    WebKitBackForwardListItem* item = history_step_item(view, browser_pages, direction);
+    if (!item) return;
+    window.load_requested(webkit_back_forward_list_item_get_uri(item));
+    webkit_web_view_go_to_back_forward_list_item(view, item);
+  };
+  if (back) step(HistoryDirection::back);
+  if (forward) step(HistoryDirection::forward);
   return back || forward;
 }
 
@@ -375,8 +414,7 @@ gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer data) {
   if (event->keyval == GDK_KEY_F6 && (modifiers & ~GDK_SHIFT_MASK) == 0 &&
       context.window->move_between_panes())
     return TRUE;
-  if (walk_history(context.window->web_view(), context.browser_pages, event->keyval, modifiers))
-    return TRUE;
+  if (walk_history(*context.window, context.browser_pages, event->keyval, modifiers)) return TRUE;
   if (modifiers != GDK_CONTROL_MASK) return FALSE;
   switch (gdk_keyval_to_lower(event->keyval)) {
     case GDK_KEY_w:  // close request, handled like the title bar's
@@ -455,6 +493,12 @@ void WebWindowBuilder::on_capture_changed(shell::CaptureHook hook) {
   capture_hook_ = std::move(hook);
 }
 
+void WebWindowBuilder::on_page_unresponsive(std::chrono::milliseconds after,
+                                            shell::PageUnresponsiveHook hook) {
+  unresponsive_after_ = after;
+  page_unresponsive_hook_ = std::move(hook);
+}
+
 void WebWindowBuilder::on_context_menu(shell::ContextMenuHook hook) {
   context_menu_hook_ = std::move(hook);
 }
@@ -528,6 +572,11 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
                                     .load_failed_hook = std::move(load_failed_hook_),
                                     .page_lost_hook = std::move(page_lost_hook_),
                                     .context_menu_hook = std::move(context_menu_hook_)};
+  if (page_unresponsive_hook_) {
+    context->answer_watch = std::make_unique<AnswerWatch>(
+        view, unresponsive_after_,
+        [web_window, hook = std::move(page_unresponsive_hook_)] { hook(*web_window); });
+  }
   set_download_rule(view, web_window, std::move(download_hook_));
   if (capture_hook_) report_capture_changes(view, web_window, std::move(capture_hook_));
   // The context goes with the toplevel: freed when its destroy handler is disconnected.
@@ -546,6 +595,7 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), context);
   g_signal_connect(view, "context-menu", G_CALLBACK(on_menu_opened), context);
   g_signal_connect(view, "notify::uri", G_CALLBACK(on_uri_changed), context);
+  lead_focus_into_page(window, view);
 
   g_application_hold(runtime_->application());
   runtime_->add_window(web_window, [web_window](const std::string& event,

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <set>
@@ -36,6 +37,7 @@ class WebWindow : public shell::Window {
   shell::Expected<url::Url> current_url() override;
   shell::Status navigate(const url::Url& target) override;
   shell::Status reload() override;
+  shell::Status end_page_process() override;
   shell::Status warm_connection(const url::Url& origin) override;
   shell::Status show_notice(shell::Notice notice) override;
   shell::Status hide_notice() override;
@@ -58,6 +60,11 @@ class WebWindow : public shell::Window {
   void page_committed();
   // F6: the keyboard focus from the page to the notice bar on show, or back; false without one.
   bool move_between_panes();
+  // A load the program asked for, by the address it goes to: until it commits or ends, the
+  // view names it while the page on show is still the one before.
+  void load_requested(const char* address) { requested_address_ = address ? address : ""; }
+  const std::string& requested_address() const { return requested_address_; }
+  void load_ended() { requested_address_.clear(); }
 
  private:
   template <class F>
@@ -70,6 +77,7 @@ class WebWindow : public shell::Window {
   std::unique_ptr<Announcer> announcer_;
   std::set<std::pair<std::string, guint64>> subscriptions_;
   std::optional<url::Url> committed_url_;
+  std::string requested_address_;
 };
 
 class WebWindowBuilder : public shell::WindowBuilder {
@@ -87,6 +95,8 @@ class WebWindowBuilder : public shell::WindowBuilder {
   void on_load_failed(shell::LoadFailedHook hook) override;
   void on_page_lost(shell::PageLostHook hook) override;
   void on_capture_changed(shell::CaptureHook hook) override;
+  void on_page_unresponsive(std::chrono::milliseconds after,
+                            shell::PageUnresponsiveHook hook) override;
   void on_context_menu(shell::ContextMenuHook hook) override;
   shell::Expected<std::shared_ptr<shell::Window>> build() override;
 
@@ -104,6 +114,8 @@ class WebWindowBuilder : public shell::WindowBuilder {
   shell::LoadFailedHook load_failed_hook_;
   shell::PageLostHook page_lost_hook_;
   shell::CaptureHook capture_hook_;
+  std::chrono::milliseconds unresponsive_after_{};
+  shell::PageUnresponsiveHook page_unresponsive_hook_;
   shell::ContextMenuHook context_menu_hook_;
 };
 

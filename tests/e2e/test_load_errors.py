@@ -14,6 +14,7 @@ from harness.pages import SERVICE_BACKGROUND
 NETWORK = "Xizmatga ulanib bo‘lmadi. Internet aloqasini tekshiring."
 TIMEOUT = "Xizmat o‘z vaqtida javob bermadi."
 CERTIFICATE = "Xizmatning xavfsiz ulanishini tekshirib bo‘lmadi."
+OTHER = "Xizmat sahifasini ochib bo‘lmadi."
 RETRY = "Qayta urinish"
 CLOSE = "Yopish"
 MEDIA = "Bu kompyuterda video aloqa ilova ichida ishlamaydi."
@@ -148,6 +149,36 @@ class LoadErrorTest(DesktopTestCase):
         window.close()
         window.wait_unmapped()
         self.assertTrue(program.running(), program.stderr())
+
+    def redirect(self, path, target):
+        """The service answers path with a redirect to target from now on."""
+        normal = self.service._respond
+
+        def respond(asked, params):
+            if asked == path:
+                return 302, b"", (("Location", target),)
+            return normal(asked, params)
+        self.service._respond = respond
+        self.addCleanup(setattr, self.service, "_respond", normal)
+
+    def test_a_redirect_to_a_page_the_window_never_shows_is_a_failed_load(self):
+        # A join from the launcher, and a room whose page moves on to the redirected one.
+        cases = [("data:text/html,<p>elsewhere</p>", "abc-defg-hij"),
+                 ("about:blank", "abc-defg-hij"),
+                 ("data:text/html,<p>elsewhere</p>", "road-in")]
+        self.service.page_scripts["/meeting/road-in"] = (
+            "setTimeout(function () { location.assign('/meeting/abc-defg-hij'); }, 300);")
+        for target, code in cases:
+            with self.subTest(target=target, join=code):
+                program, window = self.start_on_launcher()
+                try:
+                    self.redirect("/meeting/abc-defg-hij", target)
+                    roads.join_from_launcher(window, code)
+                    self.wait_problem(program, OTHER)
+                    roads.wait_launcher(window)
+                    accessible.wait_launcher_ready(self.desktop, program.pid)
+                finally:
+                    program.stop()
 
 
 if __name__ == "__main__":

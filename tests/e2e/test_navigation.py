@@ -4,7 +4,7 @@ import json
 import unittest
 import urllib.parse
 
-from harness import DesktopTestCase, config, roads
+from harness import DesktopTestCase, accessible, config, roads, wait_until
 
 MEET = f"https://{config.MEET_HOST}"
 AUTHORIZE = f"{MEET}/desktop/authorize?client=desktop&state=s1#frag"
@@ -204,7 +204,11 @@ var timer = setInterval(function () {
 location.href = {json.dumps(target)} + 'a'.repeat(2 ** 27 + 16);
 setTimeout(function () {{ veqReport({{event: 'stayed'}}); }}, 3 * {REFUSAL_GRACE_MS});"""
         roads.open_service_page(self.window, self.service, "/long")
-        self.service.wait_report(event="stayed", href=f"{MEET}/long")
+        # Passing it on may hold the page's process long enough for the window to let the page
+        # go as hung (loaded again, then the launcher); either way the address goes nowhere.
+        wait_until(lambda: self.service.reports(event="stayed", href=f"{MEET}/long")
+                   or accessible.launcher_ready(self.desktop, self.program.pid), 90,
+                   "the page to stay, or to be let go")
         self.assertEqual(self.service.connections(host=config.FOREIGN_HOST), [])
         self.assertEqual(self.desktop.browser_urls(), [])
 

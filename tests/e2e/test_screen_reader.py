@@ -1,5 +1,8 @@
 """The program as a person using a screen reader, or the keyboard alone, meets it, read from
-the accessibility bus by a listener registered as a screen reader registers. A refused code and
+the accessibility bus by a listener registered as a screen reader registers. The focus starts
+in the page's code field and every stop of a Tab cycle, and where the focus goes back after the
+context menu, is a named control of the page, never the web view's own nameless container. A
+refused code and
 an empty field are told to screen readers at once, in Uzbek, and the field is marked
 invalid and described by the message while it stands; the notice bar comes in order (Tab
 reaches its action first, F6 moves between it and the page, Escape closes it and the focus goes
@@ -17,6 +20,7 @@ EMPTY_PROMPT = "Uchrashuv kodi yoki havolasini kiriting."
 MEDIA = "Bu kompyuterda video aloqa ilova ichida ishlamaydi."
 TO_BROWSER = "Uchrashuvni brauzerda ochish"
 CLOSE = "Yopish"
+LAST_BUTTON = "Google yoki SSO bilan brauzerda kirish"
 MIN_WIDTH, MIN_HEIGHT = 460, 520
 
 
@@ -39,6 +43,65 @@ class ScreenReaderTest(DesktopTestCase):
 
     def assert_announced(self, text, mark):
         self.events.wait(announced(text), after=mark, what=f"{text!r} announced")
+
+    def assert_named_stops(self, stops):
+        for stop in stops:
+            self.assertTrue(stop["name"] and stop["role"] != "filler",
+                            f"a nameless focus stop {stop} among {stops}")
+
+    def next_focus(self, key):
+        """Presses key; the accessibles that took the focus, once one has."""
+        mark = self.events.mark()
+        self.window.x11.key(key)
+        return wait_until(lambda: self.events.focus_moves(mark), 30, f"{key} to move the focus")
+
+    def test_the_focus_from_the_start_round_a_tab_cycle_and_after_the_menu(self):
+        # Heard from the window's first moment.
+        program = self.desktop.start_program()
+        self.events = Events(self.desktop, program.pid)
+        self.addCleanup(self.events.close)
+        self.addCleanup(self.keep_record)
+        self.window = program.wait_window()
+        accessible.wait_launcher_ready(self.desktop, program.pid)
+        first = self.events.wait(lambda e: e["type"] == "object:state-changed:focused"
+                                 and e["detail1"] == 1, what="the first focus")[0]["source"]
+        self.assertEqual((first["role"], first["name"]), ("entry", accessible.LAUNCHER_FIELD))
+        # Screen readers announce the document the focus enters by its name: the page's title.
+        self.assertIsNotNone(accessible.find(self.desktop, program.pid, "document web",
+                                             "VEQ Meet"))
+
+        # Tab goes round the page's controls and back into the field, every stop named.
+        self.window.activate()
+        cycle = []
+        for _ in range(8):
+            stops = self.next_focus("Tab")
+            cycle += stops
+            if stops[-1]["name"] == accessible.LAUNCHER_FIELD and len(cycle) > 1:
+                break
+        self.assert_named_stops(cycle)
+        self.assertEqual(cycle[-1]["role"], "entry")
+        self.assertGreaterEqual(len(cycle), 4, cycle)  # the field and the three buttons
+
+        # The context menu, opened and closed from the keyboard, gives the focus back.
+        mark = self.events.mark()
+        self.window.x11.key("shift+F10")
+        wait_until(lambda: accessible.menu_items(self.desktop, program.pid), 30, "the menu")
+        self.window.x11.key("Escape")
+        wait_until(lambda: accessible.menu_items(self.desktop, program.pid) is None, 30,
+                   "the menu closed")
+        back = wait_until(lambda: [s for s in self.events.focus_moves(mark)
+                                   if s["role"] not in ("menu", "menu item")], 30,
+                          "the focus back from the menu")
+        self.assert_named_stops(back)
+        self.assertEqual(back[-1]["role"], "entry")
+
+        # Shift+Tab the other way round, from the field to the page's last control.
+        stops = self.next_focus("shift+Tab")
+        self.assert_named_stops(stops)
+        self.assertEqual(stops[0]["name"], LAST_BUTTON)
+        # Nowhere, from the start, a nameless stop (the popup menu itself aside: it is spoken
+        # as a menu, and its items by their names).
+        self.assert_named_stops([s for s in self.events.focus_moves(0) if s["role"] != "menu"])
 
     def test_an_empty_and_a_refused_code_are_spoken_and_tied_to_the_field(self):
         program, window = self.start_listening()

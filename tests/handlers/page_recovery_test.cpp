@@ -68,6 +68,8 @@ TEST_F(PageRecoveryOnTheWindow, TheFirstFaultShowsAgainWhatTheWindowShowed) {
       {page(room("abc-defg-hij")), std::nullopt, {"reload"}},
       // A join on its way from the launcher is loaded anew: it never reached the history.
       {page(LAUNCHER), page(room("abc-defg-hij")), {room("abc-defg-hij")}},
+      // A way back to the launcher asked for on a room whose process never let it start.
+      {page(room("abc-defg-hij")), page(LAUNCHER), {LAUNCHER}},
       {std::nullopt, std::nullopt, {LAUNCHER}},
       {page("https://foreign.example/"), std::nullopt, {LAUNCHER}},
   };
@@ -125,6 +127,13 @@ TEST_F(PageRecoveryOnTheWindow, TheSetupHandsFaultsToTheRecovery) {
   // The launcher's commit keeps the notice.
   show(LAUNCHER);
   EXPECT_EQ(notice_text(), LOST);
+}
+
+TEST_F(PageRecoveryOnTheWindow, APageThatDoesNotAnswerIsEndedAndItsEndRecovered) {
+  EXPECT_EQ(recipe().unresponsive_after, UNANSWERED_PAGE_LIMIT);
+  recipe().page_unresponsive_hook(*main);
+  EXPECT_EQ(main->operations(),
+            std::vector<FakeWindow::Operation>{FakeWindow::Operation::end_page_process});
 }
 
 }  // namespace

@@ -41,6 +41,11 @@ class FakeWindowBuilder : public shell::WindowBuilder {
   void on_capture_changed(shell::CaptureHook hook) override {
     recipe_->capture_hook = std::move(hook);
   }
+  void on_page_unresponsive(std::chrono::milliseconds after,
+                            shell::PageUnresponsiveHook hook) override {
+    recipe_->unresponsive_after = after;
+    recipe_->page_unresponsive_hook = std::move(hook);
+  }
   void on_context_menu(shell::ContextMenuHook hook) override {
     recipe_->context_menu_hook = std::move(hook);
   }

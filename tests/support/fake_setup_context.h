@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,8 @@ struct WindowRecipe {
   shell::LoadFailedHook load_failed_hook;
   shell::PageLostHook page_lost_hook;
   shell::CaptureHook capture_hook;
+  std::chrono::milliseconds unresponsive_after{};
+  shell::PageUnresponsiveHook page_unresponsive_hook;
   shell::ContextMenuHook context_menu_hook;
   bool built = false;
 };

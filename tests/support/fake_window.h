@@ -21,6 +21,7 @@ class FakeWindow : public shell::Window {
     hide,
     navigate,
     reload,
+    end_page_process,
     warm_connection,
     show_notice,
     hide_notice,
@@ -37,6 +38,7 @@ class FakeWindow : public shell::Window {
   shell::Expected<url::Url> current_url() override;
   shell::Status navigate(const url::Url& target) override;
   shell::Status reload() override { return record(Operation::reload); }
+  shell::Status end_page_process() override { return record(Operation::end_page_process); }
   shell::Status warm_connection(const url::Url& origin) override;
   shell::Status show_notice(shell::Notice notice) override;
   shell::Status hide_notice() override;

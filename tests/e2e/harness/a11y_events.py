@@ -26,19 +26,23 @@ EVENTS = [
 
 
 def children_of(pid):
-    """The program and the processes it started (its web processes), by /proc."""
-    found = {pid}
+    """The program and the processes it started, and theirs (its web processes run under the
+    engine's sandbox), by /proc."""
+    parents = {}
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
         try:
             with open(f"/proc/{entry}/stat") as stat:
-                parent = int(stat.read().rsplit(")", 1)[1].split()[1])
+                parents[int(entry)] = int(stat.read().rsplit(")", 1)[1].split()[1])
         except (OSError, ValueError, IndexError):
             continue
-        if parent == pid:
-            found.add(int(entry))
-    return found
+    found = {pid}
+    while True:
+        more = {child for child, parent in parents.items() if parent in found} - found
+        if not more:
+            return found
+        found |= more
 
 
 def describe(accessible):

@@ -16,6 +16,9 @@ build=(
   cmake g++ make pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libjson-glib-dev libdbusmenu-glib-dev libbrotli-dev
   libicu-dev
+  # the Qt WebEngine backend (VEQ_ENGINE=qt): Qt 6 Widgets, Qt Quick for its drawing, the
+  # engine's helper process, and Qt's Wayland platform
+  qt6-base-dev qt6-declarative-dev qt6-webengine-dev libqt6webenginecore6-bin qt6-wayland
   # the application icon, scaled at build time
   imagemagick
   # the unit tests and benchmarks are part of the build

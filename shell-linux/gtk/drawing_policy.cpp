@@ -1,6 +1,6 @@
 #include "shell-linux/gtk/drawing_policy.h"
 
-#include "shell-linux/gtk/gpu_render_node.h"
+#include "shell-linux/gio/gpu_render_node.h"
 #include "shell/local_pages.h"
 
 namespace veq::gtk {
@@ -13,8 +13,8 @@ namespace {
 // twice the CPU of drawing without it.
 WebKitHardwareAccelerationPolicy policy_for(const std::optional<url::Url>& page) {
   if (page && shell::is_local_asset_url(*page)) return WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
-  return has_gpu_render_node() ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
-                               : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
+  return gio::has_gpu_render_node() ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
+                                    : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
 }
 
 }  // namespace

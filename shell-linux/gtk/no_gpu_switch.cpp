@@ -2,12 +2,12 @@
 
 #include <glib.h>
 
-#include "shell-linux/gtk/gpu_render_node.h"
+#include "shell-linux/gio/gpu_render_node.h"
 
 namespace veq::gtk {
 
 NoGpuSwitch::NoGpuSwitch(const char* name, const char* value) {
-  if (has_gpu_render_node() || g_getenv(name)) return;
+  if (gio::has_gpu_render_node() || g_getenv(name)) return;
   if (g_setenv(name, value, FALSE)) given_ = name;
 }
 

@@ -24,6 +24,8 @@ LIBRARY_HEADERS = {
     "webkit2/": "WEBKIT", "libsoup/": "WEBKIT",
     "webkit2/webkit-web-extension.h": "WEBKIT_EXTENSION",
     "json-glib/": "JSON_GLIB",
+    "QtCore/": "QT", "QtGui/": "QT", "QtWidgets/": "QT", "QtQuick/": "QT",
+    "QtWebEngineCore/": "QT", "QtWebEngineWidgets/": "QT",
     "libdbusmenu-glib/": "DBUSMENU",
     "brotli/decode.h": "BROTLI_DECODER", "brotli/": "BROTLI",
     "unicode/": "ICU",

@@ -1,8 +1,8 @@
-#include "shell-linux/gtk/gpu_render_node.h"
+#include "shell-linux/gio/gpu_render_node.h"
 
 #include <filesystem>
 
-namespace veq::gtk {
+namespace veq::gio {
 
 bool has_gpu_render_node() {
   static const bool found = [] {
@@ -16,4 +16,4 @@ bool has_gpu_render_node() {
   return found;
 }
 
-}  // namespace veq::gtk
+}  // namespace veq::gio

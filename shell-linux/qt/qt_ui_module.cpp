@@ -1,0 +1,117 @@
+// The windowing half of the backend: Qt 6 Widgets and Qt WebEngine.
+#include "shell-linux/qt/qt_ui_module.h"
+
+#include <gio/gio.h>
+#include <QtCore/QAbstractEventDispatcher>
+#include <QtCore/QPointer>
+#include <QtGui/QGuiApplication>
+#include <QtQuick/QQuickWindow>
+#include <QtWebEngineCore/QWebEngineProfile>
+#include <QtWidgets/QApplication>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "shell-linux/gio/runtime.h"
+#include "shell-linux/qt/asset_scheme.h"
+#include "shell-linux/qt/bridge_scheme.h"
+#include "shell-linux/qt/bridge_script.h"
+#include "shell-linux/qt/downloads.h"
+#include "shell-linux/qt/engine_switches.h"
+#include "shell-linux/qt/site_data.h"
+#include "shell-linux/qt/web_window.h"
+#include "shell/local_pages.h"
+
+namespace veq::qt {
+
+namespace {
+
+std::string variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "(unset)";
+}
+
+bool has_variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+class QtUiModule : public gio::UiModule {
+ public:
+  ~QtUiModule() override { end(); }
+
+  shell::Status open_display() override {
+    // Qt ends the process when it finds no window system; the program says so itself first.
+    if (!has_variable("WAYLAND_DISPLAY") && !has_variable("DISPLAY")) {
+      return shell::Error{"cannot open display: WAYLAND_DISPLAY=" + variable("WAYLAND_DISPLAY") +
+                          ", DISPLAY=" + variable("DISPLAY")};
+    }
+    GApplication* application = g_application_get_default();
+    if (!application) return shell::Error{"no application was registered for this process"};
+    const std::string identifier = g_application_get_application_id(application);
+    // The engine reads its schemes once, as the application object is made.
+    register_asset_scheme_name();
+    register_bridge_scheme_name();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Without a GPU the view is drawn in software, as the engine's pages are (engine_switches).
+    if (draws_in_software()) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // The program's name is its identifier: X11 window managers and Wayland compositors know the
+    // window by it, and so find its desktop entry, its name and its icon.
+    arguments_ = {identifier};
+    for (const auto& engine_switch : engine_switches()) arguments_.push_back(engine_switch);
+    for (auto& argument : arguments_) argv_.push_back(argument.data());
+    argv_.push_back(nullptr);
+    argc_ = static_cast<int>(arguments_.size());
+    QCoreApplication::setApplicationName(QString::fromStdString(identifier));
+    application_ = new QApplication(argc_, argv_.data());
+    QGuiApplication::setDesktopFileName(QString::fromStdString(identifier));
+    // The GIO half runs the loop: Qt's events must come through GLib's main context.
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher || !dispatcher->inherits("QEventDispatcherGlib")) {
+      return shell::Error{"Qt does not run on GLib's main loop (built without GLib?)"};
+    }
+    // Windows, their pages and the profile end before the application object does, while the
+    // loop can still serve the engine's last work.
+    g_signal_connect_swapped(application, "shutdown",
+                             G_CALLBACK(+[](QtUiModule* self) { self->end(); }), this);
+    return {};
+  }
+
+  std::unique_ptr<shell::WindowBuilder> window_builder(std::shared_ptr<gio::Runtime> runtime,
+                                                       const shell::WindowEntry& entry) override {
+    // One profile for every window: they share site data and the program's schemes.
+    if (!profile_) {
+      profile_ = create_site_data_profile(runtime->config().identifier, nullptr);
+      profile_->installUrlSchemeHandler(QByteArray::fromStdString(std::string(shell::ASSET_SCHEME)),
+                                        new AssetSchemeHandler(runtime->config(), profile_));
+      bridge_ = new BridgeSchemeHandler(runtime, profile_);
+      profile_->installUrlSchemeHandler(BRIDGE_SCHEME, bridge_);
+      handle_downloads(*profile_);
+    }
+    return std::make_unique<WebWindowBuilder>(std::move(runtime), profile_, bridge_, entry);
+  }
+
+ private:
+  void end() {
+    if (!application_) return;
+    for (QWidget* window : QApplication::topLevelWidgets()) delete window;
+    delete profile_;
+    profile_ = nullptr;
+    delete application_;
+    application_ = nullptr;
+  }
+
+  std::vector<std::string> arguments_;
+  std::vector<char*> argv_;
+  int argc_ = 0;
+  QApplication* application_ = nullptr;
+  QWebEngineProfile* profile_ = nullptr;
+  BridgeSchemeHandler* bridge_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<gio::UiModule> make_ui_module() { return std::make_unique<QtUiModule>(); }
+
+}  // namespace veq::qt

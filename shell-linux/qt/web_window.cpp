@@ -1,0 +1,527 @@
+#include "shell-linux/qt/web_window.h"
+
+#include <gio/gio.h>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeySequence>
+#include <QtGui/QScreen>
+#include <QtGui/QShortcut>
+#include <QtWebEngineCore/QWebEngineCertificateError>
+#include <QtWebEngineCore/QWebEngineLoadingInfo>
+#include <QtWebEngineCore/QWebEngineNewWindowRequest>
+#include <QtWebEngineCore/QWebEngineProfile>
+#include <QtWebEngineCore/QWebEngineScript>
+#include <QtWebEngineCore/QWebEngineScriptCollection>
+#include <QtWebEngineCore/QWebEngineSettings>
+#include <QtWidgets/QVBoxLayout>
+
+#include <string>
+
+#include "shell-linux/gio/activation_token.h"
+#include "shell-linux/gio/bridge_json.h"
+#include "shell-linux/gio/main_thread.h"
+#include "shell-linux/gio/runtime.h"
+#include "shell-linux/qt/bridge_scheme.h"
+#include "shell-linux/qt/bridge_script.h"
+#include "shell-linux/qt/context_menu.h"
+#include "shell-linux/qt/load_errors.h"
+#include "shell-linux/qt/media_permissions.h"
+#include "shell-linux/qt/web_page.h"
+#include "shell/browser_pages.h"
+#include "shell/local_pages.h"
+
+namespace veq::qt {
+
+namespace {
+
+std::optional<url::Url> parse_address(const QUrl& address) {
+  if (!address.isValid()) return std::nullopt;
+  return url::Url::parse(address.toString(QUrl::FullyEncoded).toStdString());
+}
+
+QUrl to_qurl(const url::Url& address) {
+  return QUrl(QString::fromStdString(address.href()), QUrl::StrictMode);
+}
+
+// A quoted JavaScript string for any text, through JSON.
+std::string js_string(const std::string& text) {
+  const std::string array = gio::json_string_array({text});
+  return array.substr(1, array.size() - 2);
+}
+
+// Run in a world of the program's own, so nothing the page defined takes part. The hint acts
+// as it is inserted and is taken out again at once: each warm-up leaves the document as it was.
+constexpr const char* PRECONNECT = R"JS((function (origin) {
+  'use strict';
+  const link = document.createElement('link');
+  link.rel = 'preconnect';
+  link.href = origin;
+  (document.head || document.documentElement).appendChild(link);
+  link.remove();
+}))JS";
+
+// The world of the program's own scripts: pages see nothing of it.
+constexpr quint32 PROGRAM_WORLD = QWebEngineScript::ApplicationWorld;
+
+}  // namespace
+
+// ---- window operations ----
+
+template <class F>
+shell::Status WebWindow::with_window(F&& action) {
+  return gio::call_on_main([&]() -> shell::Status {
+    if (!window_ || !view_) return shell::Error{"window " + label_ + " is closed"};
+    action(*window_);
+    return {};
+  });
+}
+
+shell::Status WebWindow::unminimize() {
+  return with_window(
+      [](QWidget& window) { window.setWindowState(window.windowState() & ~Qt::WindowMinimized); });
+}
+
+shell::Status WebWindow::show() {
+  return with_window([](QWidget& window) { window.show(); });
+}
+
+shell::Status WebWindow::set_focus() {
+  return with_window([](QWidget& window) {
+    if (!window.isVisible()) return;  // focus needs a shown window
+    // On Wayland the compositor lets the window through with the token of the request that
+    // asked for this, which Qt reads from the environment as it asks for the focus.
+    const auto token = gio::take_activation_token();
+    const bool pass_token = token && QGuiApplication::platformName() == "wayland";
+    if (pass_token) qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(*token));
+    window.raise();
+    window.activateWindow();
+    if (pass_token) qunsetenv("XDG_ACTIVATION_TOKEN");
+  });
+}
+
+shell::Status WebWindow::hide() {
+  return with_window([](QWidget& window) { window.hide(); });
+}
+
+shell::Expected<url::Url> WebWindow::current_url() {
+  return gio::call_on_main([&]() -> shell::Expected<url::Url> {
+    if (!view_) return shell::Error{"window " + label_ + " is closed"};
+    const QUrl address = view_->url();
+    if (address.isEmpty()) return shell::Error{"the web view shows no address"};
+    auto parsed = parse_address(address);
+    if (!parsed) return shell::Error{"unreadable address: " + address.toString().toStdString()};
+    return std::move(*parsed);
+  });
+}
+
+shell::Status WebWindow::navigate(const url::Url& target) {
+  return with_window([&](QWidget&) { view_->load(to_qurl(target)); });
+}
+
+shell::Status WebWindow::reload() {
+  return with_window([&](QWidget&) { view_->reload(); });
+}
+
+shell::Status WebWindow::warm_connection(const url::Url& origin) {
+  return with_window([&](QWidget&) {
+    view_->page()->runJavaScript(
+        QString::fromStdString(std::string(PRECONNECT) + "(" + js_string(origin.href()) + ")"),
+        PROGRAM_WORLD);
+  });
+}
+
+shell::Status WebWindow::show_notice(shell::Notice notice) {
+  return with_window([&](QWidget&) {
+    if (notice_bar_) notice_bar_->show_notice(std::move(notice));
+  });
+}
+
+shell::Status WebWindow::hide_notice() {
+  return with_window([&](QWidget&) {
+    if (notice_bar_) notice_bar_->hide_notice();
+  });
+}
+
+void WebWindow::attach(QWidget* window, QWebEngineView* view, NoticeBar* notice_bar) {
+  window_ = window;
+  view_ = view;
+  notice_bar_ = notice_bar;
+}
+
+void WebWindow::detach() {
+  window_ = nullptr;
+  view_ = nullptr;
+  notice_bar_ = nullptr;
+}
+
+void WebWindow::emit_to_page(const std::string& event, const std::string& payload_json) {
+  if (!view_) return;
+  for (auto it = subscriptions_.lower_bound({event, std::string()});
+       it != subscriptions_.end() && it->first == event; ++it) {
+    // Only the document that subscribed has a dispatcher of this name.
+    const std::string script = "(function(){var f=window['veqBridgeEvent_" + it->second +
+                               "'];if(typeof f==='function')f(" + js_string(event) + "," +
+                               payload_json + ");})()";
+    view_->page()->runJavaScript(QString::fromStdString(script), QWebEngineScript::MainWorld);
+  }
+}
+
+void WebWindow::page_committed(const QUrl& address) {
+  subscriptions_.clear();
+  committed_url_ = parse_address(address);
+}
+
+// ---- the window's widgets and the engine's signals ----
+
+namespace {
+
+// What the handlers of one window need; shared by them, alive as long as the window.
+struct WindowContext {
+  std::shared_ptr<gio::Runtime> runtime;
+  std::shared_ptr<WebWindow> window;
+  shell::NavigationHook navigation_hook;
+  shell::NewWindowHook new_window_hook;
+  std::vector<std::pair<url::Url, shell::BrowserPageHook>> browser_pages;
+  shell::PageShownHook page_shown_hook;
+  shell::MediaHook media_hook;
+  shell::LoadFailedHook load_failed_hook;
+  shell::PageLostHook page_lost_hook;
+  shell::ContextMenuHook context_menu_hook;
+  bool provisional = false;  // a load is on its way and has not committed
+  QUrl loading;              // what it loads
+  std::string shown_address{};
+};
+
+// The toplevel: a close request goes to the program's window-event handlers, which may keep
+// the window (to the tray).
+class MainWidget : public QWidget {
+ public:
+  std::function<bool()> close_prevented;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    if (close_prevented && close_prevented()) {
+      event->ignore();
+    } else {
+      event->accept();
+    }
+  }
+};
+
+// The view: its context menu is the program's.
+class WebView : public QWebEngineView {
+ public:
+  using QWebEngineView::QWebEngineView;
+  std::function<void(const QPoint&)> open_menu;
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    if (open_menu) open_menu(event->globalPos());
+  }
+};
+
+bool decide_navigation(WindowContext& context, const QUrl& address, bool main_frame) {
+  // An address that cannot be read cannot be checked: it is not loaded.
+  const auto target = parse_address(address);
+  if (!target) return false;
+  for (const auto& [page, hook] : context.browser_pages) {
+    if (!shell::is_browser_page(page, *target)) continue;
+    // The window's own navigation goes to the browser; a frame's goes nowhere.
+    if (main_frame) gio::post_to_main([hook, target = *target] { hook(target); });
+    return false;
+  }
+  return !context.navigation_hook || context.navigation_hook(*target);
+}
+
+void tell_page_shown(WindowContext& context, const QUrl& address, bool new_document) {
+  const std::string text = address.toString(QUrl::FullyEncoded).toStdString();
+  if (address.isEmpty() || (!new_document && context.shown_address == text)) return;
+  context.shown_address = text;
+  auto page = parse_address(address);
+  // A notice belongs to a page the program could name.
+  if (!page) static_cast<void>(context.window->hide_notice());
+  if (page && context.page_shown_hook) context.page_shown_hook(*context.window, *page);
+}
+
+// The engine's answer about WebRTC, from the program's own world of the first page, where no
+// script of the page can take part.
+void learn_engine_features(const std::shared_ptr<WindowContext>& context, QWebEnginePage& page) {
+  if (context->runtime->engine_features()) return;
+  page.runJavaScript(
+      "typeof RTCPeerConnection === 'function'", PROGRAM_WORLD, [context](const QVariant& answer) {
+        if (context->runtime->engine_features() || answer.typeId() != QMetaType::Bool) return;
+        context->runtime->learn_engine_features(shell::EngineFeatures{.webrtc = answer.toBool()});
+        // The page on show was told before the answer was there.
+        if (auto shown = context->window->current_url(); shown && context->page_shown_hook) {
+          context->page_shown_hook(*context->window, *shown);
+        }
+      });
+}
+
+void on_loading_changed(const std::shared_ptr<WindowContext>& context, QWebEnginePage& page,
+                        const QWebEngineLoadingInfo& info) {
+  if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+    context->provisional = true;
+    context->loading = info.url();
+    return;
+  }
+  context->provisional = false;
+  if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
+    learn_engine_features(context, page);
+    return;
+  }
+  const auto error = classify_load_error(info);
+  const auto target = parse_address(info.url());
+  if (!error || !target || !context->load_failed_hook) return;
+  context->load_failed_hook(
+      *context->window,
+      shell::LoadFailure{
+          .target = *target, .error = *error, .page = context->window->committed_url()});
+}
+
+// A new document commits with a change of address while a load is on its way; a change
+// without one is a move within the document.
+void on_url_changed(WindowContext& context, const QUrl& address) {
+  const bool new_document = context.provisional;
+  if (new_document) {
+    context.window->page_committed(address);
+    context.provisional = false;
+  }
+  tell_page_shown(context, address, new_document);
+}
+
+// The engine's process under the page ended; the view then holds only a picture.
+void on_render_process_gone(WindowContext& context) {
+  shell::PageLost lost{.shown = context.window->committed_url(), .loading = std::nullopt};
+  if (context.provisional) lost.loading = parse_address(context.loading);
+  // Whatever commits next is news.
+  context.provisional = false;
+  context.shown_address.clear();
+  if (context.page_lost_hook) context.page_lost_hook(*context.window, lost);
+}
+
+QWebEngineScript main_frame_script(const QString& name, const std::string& source) {
+  QWebEngineScript script;
+  script.setName(name);
+  script.setSourceCode(QString::fromStdString(source));
+  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  script.setRunsOnSubFrames(false);
+  script.setWorldId(QWebEngineScript::MainWorld);
+  return script;
+}
+
+void apply_settings(QWebEngineSettings& settings) {
+  // The engine's own error page, in English and with no way on, is never shown.
+  settings.setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+  settings.setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+  settings.setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+  settings.setAttribute(QWebEngineSettings::PluginsEnabled, false);
+  settings.setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+}
+
+void place_window(QWidget& window, const shell::WindowEntry& entry) {
+  window.setWindowTitle(QString::fromStdString(entry.title));
+  window.resize(static_cast<int>(entry.size.width), static_cast<int>(entry.size.height));
+  if (entry.min_size) {
+    window.setMinimumSize(static_cast<int>(entry.min_size->width),
+                          static_cast<int>(entry.min_size->height));
+  }
+  if (entry.max_size) {
+    window.setMaximumSize(static_cast<int>(entry.max_size->width),
+                          static_cast<int>(entry.max_size->height));
+  }
+  // Only an X11 window manager takes a place from the client; a Wayland compositor places the
+  // window itself.
+  if (entry.center && QGuiApplication::platformName() != "wayland") {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+      QRect frame(QPoint(), window.size());
+      frame.moveCenter(screen->geometry().center());
+      window.move(frame.topLeft());
+    }
+  }
+  Qt::WindowFlags flags = window.windowFlags();
+  if (!entry.decorations) flags |= Qt::FramelessWindowHint;
+  if (entry.always_on_top) flags |= Qt::WindowStaysOnTopHint;
+  if (entry.always_on_bottom) flags |= Qt::WindowStaysOnBottomHint;
+  if (!entry.closable) flags &= ~Qt::WindowCloseButtonHint;
+  window.setWindowFlags(flags);
+  if (!entry.resizable) window.setFixedSize(window.size());
+  if (!entry.focus) window.setAttribute(Qt::WA_ShowWithoutActivating);
+  if (entry.maximized) window.setWindowState(window.windowState() | Qt::WindowMaximized);
+  if (entry.fullscreen) window.setWindowState(window.windowState() | Qt::WindowFullScreen);
+}
+
+// Back and forward in the window's history, as in browsers: Alt+Left and Alt+Right, and the
+// keyboard's own keys for them; Ctrl+W closes the window as its title bar does, Ctrl+Q ends
+// the program.
+void add_shortcuts(QWidget& window, QWebEngineView& view, std::shared_ptr<gio::Runtime> runtime) {
+  const auto bind = [&window](QKeySequence keys, auto action) {
+    auto* shortcut = new QShortcut(keys, &window);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, &window, action);
+  };
+  bind(QKeySequence(Qt::ALT | Qt::Key_Left), [&view] { view.back(); });
+  bind(QKeySequence(Qt::Key_Back), [&view] { view.back(); });
+  bind(QKeySequence(Qt::ALT | Qt::Key_Right), [&view] { view.forward(); });
+  bind(QKeySequence(Qt::Key_Forward), [&view] { view.forward(); });
+  bind(QKeySequence(Qt::CTRL | Qt::Key_W), [&window] { window.close(); });
+  bind(QKeySequence(Qt::CTRL | Qt::Key_Q), [runtime] { runtime->request_exit(0); });
+}
+
+std::string start_address(const shell::WindowEntry& entry) {
+  std::string address =
+      std::string(shell::ASSET_SCHEME) + "://" + std::string(shell::ASSET_HOST) + "/";
+  // The page set answers its root with the index page.
+  if (entry.start_page != "index.html") address += entry.start_page;
+  return address;
+}
+
+void connect_page(const std::shared_ptr<WindowContext>& context, WebPage& page) {
+  QObject::connect(&page, &QWebEnginePage::loadingChanged, &page,
+                   [context, &page](const QWebEngineLoadingInfo& info) {
+                     on_loading_changed(context, page, info);
+                   });
+  QObject::connect(&page, &QWebEnginePage::urlChanged, &page,
+                   [context](const QUrl& address) { on_url_changed(*context, address); });
+  QObject::connect(&page, &QWebEnginePage::renderProcessTerminated, &page,
+                   [context](QWebEnginePage::RenderProcessTerminationStatus, int) {
+                     on_render_process_gone(*context);
+                   });
+  QObject::connect(&page, &QWebEnginePage::featurePermissionRequested, &page,
+                   [context, &page](const QUrl& origin, QWebEnginePage::Feature feature) {
+                     answer_feature_request(page, origin, feature, context->media_hook,
+                                            context->window->committed_url());
+                   });
+  // A certificate the engine refused stays refused: no exception is ever made for it.
+  QObject::connect(&page, &QWebEnginePage::certificateError, &page,
+                   [](const QWebEngineCertificateError& error) {
+                     QWebEngineCertificateError refused = error;
+                     refused.rejectCertificate();
+                   });
+  // The shell makes no second window: the request is left unanswered, so nothing opens,
+  // whatever the hook says.
+  QObject::connect(&page, &QWebEnginePage::newWindowRequested, &page,
+                   [context](QWebEngineNewWindowRequest& request) {
+                     const auto target = parse_address(request.requestedUrl());
+                     if (target && context->new_window_hook)
+                       context->new_window_hook(*target, shell::WindowFeatures{});
+                   });
+}
+
+}  // namespace
+
+WebWindowBuilder::WebWindowBuilder(std::shared_ptr<gio::Runtime> runtime,
+                                   QWebEngineProfile* profile, BridgeSchemeHandler* bridge,
+                                   shell::WindowEntry entry)
+    : runtime_(std::move(runtime)), profile_(profile), bridge_(bridge), entry_(std::move(entry)) {}
+
+void WebWindowBuilder::add_init_script(std::string source) {
+  init_scripts_.push_back(std::move(source));
+}
+
+void WebWindowBuilder::on_navigation(shell::NavigationHook hook) {
+  navigation_hook_ = std::move(hook);
+}
+
+void WebWindowBuilder::send_to_browser(url::Url page, shell::BrowserPageHook hook) {
+  browser_pages_.push_back(BrowserPage{std::move(page), std::move(hook)});
+}
+
+void WebWindowBuilder::on_new_window(shell::NewWindowHook hook) {
+  new_window_hook_ = std::move(hook);
+}
+
+void WebWindowBuilder::on_page_shown(shell::PageShownHook hook) {
+  page_shown_hook_ = std::move(hook);
+}
+
+void WebWindowBuilder::on_media_request(shell::MediaHook hook) { media_hook_ = std::move(hook); }
+
+void WebWindowBuilder::on_download(shell::DownloadHook hook) { download_hook_ = std::move(hook); }
+
+void WebWindowBuilder::on_load_failed(shell::LoadFailedHook hook) {
+  load_failed_hook_ = std::move(hook);
+}
+
+void WebWindowBuilder::on_page_lost(shell::PageLostHook hook) { page_lost_hook_ = std::move(hook); }
+
+void WebWindowBuilder::on_context_menu(shell::ContextMenuHook hook) {
+  context_menu_hook_ = std::move(hook);
+}
+
+shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
+  if (runtime_->window(entry_.label)) {
+    return shell::Error{"a window labelled " + entry_.label + " already exists"};
+  }
+  auto web_window = std::make_shared<WebWindow>(entry_.label);
+  auto context = std::make_shared<WindowContext>();
+  context->runtime = runtime_;
+  context->window = web_window;
+  context->navigation_hook = std::move(navigation_hook_);
+  context->new_window_hook = std::move(new_window_hook_);
+  for (auto& [page, hook] : browser_pages_) context->browser_pages.emplace_back(page, hook);
+  context->page_shown_hook = std::move(page_shown_hook_);
+  context->media_hook = std::move(media_hook_);
+  context->load_failed_hook = std::move(load_failed_hook_);
+  context->page_lost_hook = std::move(page_lost_hook_);
+  context->context_menu_hook = std::move(context_menu_hook_);
+
+  auto* window = new MainWidget;
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  // A notice, when there is one, sits above the web view, which takes the rest.
+  auto* column = new QVBoxLayout(window);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* notice_bar = new NoticeBar(window);
+  auto* view = new WebView(window);
+  auto* page = new WebPage(profile_, view, [context](const QUrl& target, bool main_frame) {
+    return decide_navigation(*context, target, main_frame);
+  });
+  // Kept by the page itself: the engine gives them to every renderer the page gets.
+  page->scripts().insert(main_frame_script("veq-bridge", BRIDGE_SCRIPT));
+  for (std::size_t i = 0; i < init_scripts_.size(); ++i) {
+    page->scripts().insert(main_frame_script(QString("veq-init-%1").arg(i), init_scripts_[i]));
+  }
+  apply_settings(*page->settings());
+  page->set_download_rule([hook = std::move(download_hook_), web_window] {
+    return hook && hook(shell::PageRequest{web_window->committed_url()});
+  });
+  view->setPage(page);
+  view->open_menu = [context, view](const QPoint& where) {
+    open_context_menu(*view, where, context->context_menu_hook, context->window->committed_url());
+  };
+  column->addWidget(notice_bar);
+  column->addWidget(view, 1);
+  place_window(*window, entry_);
+  add_shortcuts(*window, *view, runtime_);
+  connect_page(context, *page);
+  window->close_prevented = [context] {
+    shell::WindowEvent event(shell::WindowEventKind::close_requested);
+    context->runtime->dispatch_window_event(*context->window, event);
+    return event.close_prevented();
+  };
+  web_window->attach(window, view, notice_bar);
+  QObject::connect(window, &QObject::destroyed, [context] {
+    context->window->detach();
+    context->runtime->remove_window(context->window->label());
+    g_application_release(context->runtime->application());
+  });
+
+  g_application_hold(runtime_->application());
+  runtime_->add_window(web_window, [web_window](const std::string& event,
+                                                const std::string& payload) {
+    gio::post_to_main([web_window, event, payload] { web_window->emit_to_page(event, payload); });
+  });
+  bridge_->add_window(web_window);
+  view->load(QUrl(QString::fromStdString(start_address(entry_))));
+  if (entry_.visible) {
+    window->show();
+    if (entry_.focus) {
+      window->raise();
+      window->activateWindow();
+    }
+  }
+  return std::shared_ptr<shell::Window>(web_window);
+}
+
+}  // namespace veq::qt

@@ -171,7 +171,7 @@ class Desktop:
         self.env.update(engines.harness_environment(config.ENGINE))
         self.trust_test_authority(self.home)
         # The sanitizers' own settings, read by their runtimes when a sanitized build is tested.
-        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "QTWEBENGINE_DISABLE_SANDBOX"):
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
             if name in os.environ:
                 self.env[name] = os.environ[name]
         self._start_display()

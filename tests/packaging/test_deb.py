@@ -35,8 +35,10 @@ LIBRARIES = {
         "libQt6Core.so.6", "libQt6Gui.so.6", "libQt6Widgets.so.6", "libQt6WebEngineCore.so.6",
         "libQt6WebEngineWidgets.so.6"),
 }
-# What a package needs that no binary links: Qt WebEngine's helper process, started by path.
-STARTED = {engine_package("webkit"): (), engine_package("qt"): ("libqt6webenginecore6-bin",)}
+# What a package needs that no binary links: Qt WebEngine's helper process, started by path, and
+# Qt's Wayland platform, loaded by name.
+STARTED = {engine_package("webkit"): (),
+           engine_package("qt"): ("libqt6webenginecore6-bin", "qt6-wayland")}
 # Packages that no file of the packages uses (the browser is opened through GIO, and the desktop
 # entry starts the program itself).
 UNUSED = ("xdg-utils", "libglib2.0-bin")

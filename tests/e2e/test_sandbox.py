@@ -11,7 +11,7 @@ import tempfile
 import unittest
 
 from harness import DesktopTestCase, config, roads, wait_until
-from harness.processes import WEB_PROCESS, descendants
+from harness.processes import WEB_PROCESS, arguments, descendants
 
 # An account with no rights of its own, on every Debian system.
 USER, UID = "nobody", 65534
@@ -27,11 +27,6 @@ def _status(pid, field):
 
 def _user_namespace(pid):
     return os.readlink(f"/proc/{pid}/ns/user")
-
-
-def _arguments(pid):
-    with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
-        return cmdline.read().decode(errors="replace").split("\0")
 
 
 class SandboxTest(DesktopTestCase):
@@ -72,12 +67,12 @@ class SandboxTest(DesktopTestCase):
                     if command == WEB_PROCESS.command] or None
         engine = wait_until(engine_processes, 60, f"the engine's processes ({WEB_PROCESS.command})")
         for pid in engine:
-            self.assertNotIn("--no-sandbox", _arguments(pid))
+            self.assertNotIn("--no-sandbox", arguments(pid))
         # Seccomp 2: a filter on the process's system calls.
         confined = [pid for pid in engine if _status(pid, "Seccomp") == ["2"]
                     and _user_namespace(pid) != _user_namespace(ours)]
         self.assertTrue(confined, {pid: (_status(pid, "Seccomp"), _user_namespace(pid),
-                                         _arguments(pid)[:3]) for pid in engine})
+                                         arguments(pid)[:3]) for pid in engine})
 
 
 if __name__ == "__main__":

@@ -25,7 +25,7 @@ class Kind:
     def matches(self, pid, command):
         if command != self.command:
             return False
-        return not self.argument or self.argument in _arguments(pid)
+        return not self.argument or self.argument in arguments(pid)
 
 
 _KINDS = {
@@ -38,10 +38,12 @@ _KINDS = {
 WEB_PROCESS, NETWORK_PROCESS = _KINDS[config.ENGINE]
 
 
-def _arguments(pid):
+def arguments(pid):
+    """A process's command line, word by word. Chromium's processes write theirs anew as one
+    string with spaces, so the words are split at both."""
     try:
         with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
-            return cmdline.read().decode(errors="replace").split("\0")
+            return cmdline.read().decode(errors="replace").replace("\0", " ").split()
     except OSError:
         return []
 

@@ -51,7 +51,7 @@ package: deps-package build
 
 # Benchmarks on the end-to-end desktop, both engines side by side; writes build/bench/report.md.
 bench: deps-test build
-	/usr/bin/python3 bench/run.py --build build --qt-build build-qt --report build/bench/report.md
+	/usr/bin/python3 bench/run.py --build build --build build-qt --report build/bench/report.md
 
 # libFuzzer targets, built with clang into build-fuzz, each run for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 60

@@ -14,9 +14,10 @@ BARE_ENGINE = {"webkit": "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser",
 
 
 class IsolationTest(DesktopTestCase):
-    def test_only_loopback_exists(self):
+    def test_only_loopback_and_a_link_to_itself_exist(self):
         links = self.desktop.run("ip", "-o", "link", "show").stdout.splitlines()
-        self.assertEqual([line.split(":")[1].strip() for line in links], ["lo"])
+        self.assertEqual([line.split(":")[1].strip() for line in links],
+                         ["lo", "veq0-peer@veq0", "veq0@veq0-peer"])
         # The one default route leads back into loopback.
         self.assertEqual(self.desktop.run("ip", "route", "show", "default").stdout.split(),
                          ["default", "dev", "lo", "scope", "link"])

@@ -37,7 +37,10 @@ test: deps-test build
 	$(MAKE) test-debug
 
 # The unit tests and the end-to-end scenarios again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, on WebKitGTK: the handlers, navigation, GIO and status-bar code
+# under test are the same on both engines, and a third full build with a third pass of the
+# scenarios (Qt WebEngine's tree alone takes as long to build as the WebKitGTK one) would not
+# fit CI's 90 minutes beside the two release passes.
 test-debug: deps-test
 	cmake --preset debug
 	cmake --build --preset debug -j $(JOBS)

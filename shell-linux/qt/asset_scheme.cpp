@@ -28,9 +28,9 @@ void AssetSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     return;
   }
   auto* body = new QBuffer(job);
-  if (response->is_page) {
-    body->setData(QByteArray::fromStdString(with_head_elements(
-        response->body, response->content_security_policy, config_.security.extra_headers)));
+  if (response->content_security_policy) {
+    body->setData(QByteArray::fromStdString(
+        with_policy_element(response->body, *response->content_security_policy)));
   } else {
     // The set outlives every request, so the bytes are handed over without a copy.
     body->setData(QByteArray::fromRawData(response->body.data(),

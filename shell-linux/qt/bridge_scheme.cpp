@@ -14,6 +14,7 @@
 #include "shell-linux/gio/main_thread.h"
 #include "shell-linux/gio/runtime.h"
 #include "shell-linux/qt/bridge_script.h"
+#include "shell-linux/qt/origins.h"
 #include "shell-linux/qt/web_window.h"
 #include "shell/bridge_policy.h"
 
@@ -67,15 +68,6 @@ bool committed_page_may_call(gio::Runtime& runtime, WebWindow& window, std::stri
   return committed &&
          shell::decide_bridge_call(runtime.config().permissions, command, window.label(),
                                    window.label(), *committed) == shell::BridgeDecision::allowed;
-}
-
-// Whether the window's committed page is of the caller's origin; an opaque origin is nobody's.
-bool shows_caller(WebWindow& window, const QUrl& initiator) {
-  const auto& committed = window.committed_url();
-  if (!committed || !initiator.isValid()) return false;
-  const auto caller = url::Url::parse(initiator.toString(QUrl::FullyEncoded).toStdString());
-  const std::string origin = committed->origin();
-  return caller && origin != "null" && caller->origin() == origin;
 }
 
 void run_shell_operation(gio::Runtime& runtime, WebWindow& window, const Call& call,
@@ -164,7 +156,8 @@ void BridgeSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   std::shared_ptr<WebWindow> caller;
   for (const auto& entry : windows_) {
     auto window = entry.lock();
-    if (window && shows_caller(*window, job->initiator())) caller = std::move(window);
+    if (window && is_origin_of(job->initiator(), window->committed_url()))
+      caller = std::move(window);
   }
   if (!caller || !committed_page_may_call(*runtime_, *caller, call->command)) {
     answer(job, false, shell::command_not_allowed_message(call->command));

@@ -1,5 +1,7 @@
 #include "shell-linux/qt/media_permissions.h"
 
+#include "shell-linux/qt/origins.h"
+
 namespace veq::qt {
 namespace {
 
@@ -17,14 +19,6 @@ std::optional<shell::MediaKind> media_kind(QWebEnginePage::Feature feature) {
   }
 }
 
-// The engine names the origin that asks; only the committed document's own may be granted.
-bool is_committed_origin(const QUrl& origin, const std::optional<url::Url>& page) {
-  if (!page) return false;
-  const auto asking = url::Url::parse(origin.toString(QUrl::FullyEncoded).toStdString());
-  const std::string committed = page->origin();
-  return asking && committed != "null" && asking->origin() == committed;
-}
-
 }  // namespace
 
 void answer_feature_request(QWebEnginePage& web_page, const QUrl& origin,
@@ -32,7 +26,7 @@ void answer_feature_request(QWebEnginePage& web_page, const QUrl& origin,
                             const std::optional<url::Url>& page) {
   const auto kind = media_kind(feature);
   const bool granted =
-      kind && hook && is_committed_origin(origin, page) && hook(shell::MediaRequest{{page}, *kind});
+      kind && hook && is_origin_of(origin, page) && hook(shell::MediaRequest{{page}, *kind});
   web_page.setFeaturePermission(
       origin, feature,
       granted ? QWebEnginePage::PermissionGrantedByUser : QWebEnginePage::PermissionDeniedByUser);

@@ -1,5 +1,6 @@
 #include "shell-linux/qt/notice_bar.h"
 
+#include <QtWidgets/QAccessibleWidget>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -15,14 +16,26 @@ constexpr const char* CLOSE_NAME = "Yopish";
 constexpr const char* BAR_NAME = "Ogohlantirish";
 // The warning colours of the desktop's info bars, with text that keeps its contrast.
 constexpr const char* BAR_STYLE =
-    "QFrame#notice { background: #fcf3cf; border-bottom: 1px solid #e0c872; }"
+    "QFrame#veq-notice { background: #fcf3cf; border-bottom: 1px solid #e0c872; }"
     " QLabel { color: #2e2a1a; }";
+
+constexpr const char* OBJECT_NAME = "veq-notice";
+
+// Screen readers meet the bar as a notification with its name, as the desktop's info bars are
+// announced, not as a plain frame.
+QAccessibleInterface* accessible_bar(const QString&, QObject* object) {
+  if (!object || !object->isWidgetType() || object->objectName() != OBJECT_NAME) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification,
+                               QString::fromUtf8(BAR_NAME));
+}
 
 }  // namespace
 
+void make_notice_bars_accessible() { QAccessible::installFactory(accessible_bar); }
+
 NoticeBar::NoticeBar(QWidget* parent)
     : QFrame(parent), text_(new QLabel(this)), action_(new QPushButton(this)) {
-  setObjectName("notice");
+  setObjectName(OBJECT_NAME);
   setAccessibleName(QString::fromUtf8(BAR_NAME));
   setStyleSheet(QString::fromUtf8(BAR_STYLE));
   // The text wraps, so that text and buttons fit the narrowest window.

@@ -27,4 +27,7 @@ class NoticeBar : public QFrame {
   shell::Notice notice_;
 };
 
+// Gives the bars their role for screen readers; once, before the first bar is made.
+void make_notice_bars_accessible();
+
 }  // namespace veq::qt

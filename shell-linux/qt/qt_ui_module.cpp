@@ -19,6 +19,7 @@
 #include "shell-linux/qt/bridge_script.h"
 #include "shell-linux/qt/downloads.h"
 #include "shell-linux/qt/engine_switches.h"
+#include "shell-linux/qt/notice_bar.h"
 #include "shell-linux/qt/site_data.h"
 #include "shell-linux/qt/web_window.h"
 #include "shell/local_pages.h"
@@ -66,6 +67,7 @@ class QtUiModule : public gio::UiModule {
     QCoreApplication::setApplicationName(QString::fromStdString(identifier));
     application_ = new QApplication(argc_, argv_.data());
     QGuiApplication::setDesktopFileName(QString::fromStdString(identifier));
+    make_notice_bars_accessible();
     // The GIO half runs the loop: Qt's events must come through GLib's main context.
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     if (!dispatcher || !dispatcher->inherits("QEventDispatcherGlib")) {
@@ -73,8 +75,7 @@ class QtUiModule : public gio::UiModule {
     }
     // Windows, their pages and the profile end before the application object does, while the
     // loop can still serve the engine's last work.
-    g_signal_connect_swapped(application, "shutdown",
-                             G_CALLBACK(+[](QtUiModule* self) { self->end(); }), this);
+    g_signal_connect_swapped(application, "shutdown", G_CALLBACK(end_on_shutdown), this);
     return {};
   }
 
@@ -93,6 +94,8 @@ class QtUiModule : public gio::UiModule {
   }
 
  private:
+  static void end_on_shutdown(QtUiModule* self, GApplication*) { self->end(); }
+
   void end() {
     if (!application_) return;
     for (QWidget* window : QApplication::topLevelWidgets()) delete window;

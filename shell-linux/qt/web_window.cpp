@@ -49,17 +49,6 @@ std::string js_string(const std::string& text) {
   return array.substr(1, array.size() - 2);
 }
 
-// Run in a world of the program's own, so nothing the page defined takes part. The hint acts
-// as it is inserted and is taken out again at once: each warm-up leaves the document as it was.
-constexpr const char* PRECONNECT = R"JS((function (origin) {
-  'use strict';
-  const link = document.createElement('link');
-  link.rel = 'preconnect';
-  link.href = origin;
-  (document.head || document.documentElement).appendChild(link);
-  link.remove();
-}))JS";
-
 // The world of the program's own scripts: pages see nothing of it.
 constexpr quint32 PROGRAM_WORLD = QWebEngineScript::ApplicationWorld;
 
@@ -106,7 +95,8 @@ shell::Status WebWindow::hide() {
 shell::Expected<url::Url> WebWindow::current_url() {
   return gio::call_on_main([&]() -> shell::Expected<url::Url> {
     if (!view_) return shell::Error{"window " + label_ + " is closed"};
-    const QUrl address = view_->url();
+    // Until the engine has started a load, the view names no address: the one asked for counts.
+    const QUrl address = view_->url().isEmpty() ? requested_ : view_->url();
     if (address.isEmpty()) return shell::Error{"the web view shows no address"};
     auto parsed = parse_address(address);
     if (!parsed) return shell::Error{"unreadable address: " + address.toString().toStdString()};
@@ -115,19 +105,23 @@ shell::Expected<url::Url> WebWindow::current_url() {
 }
 
 shell::Status WebWindow::navigate(const url::Url& target) {
-  return with_window([&](QWidget&) { view_->load(to_qurl(target)); });
+  return with_window([&](QWidget&) { load(to_qurl(target)); });
+}
+
+void WebWindow::load(const QUrl& address) {
+  requested_ = address;
+  view_->load(address);
 }
 
 shell::Status WebWindow::reload() {
   return with_window([&](QWidget&) { view_->reload(); });
 }
 
-shell::Status WebWindow::warm_connection(const url::Url& origin) {
-  return with_window([&](QWidget&) {
-    view_->page()->runJavaScript(
-        QString::fromStdString(std::string(PRECONNECT) + "(" + js_string(origin.href()) + ")"),
-        PROGRAM_WORLD);
-  });
+// Qt WebEngine 6.4 acts on no connection hint (neither a page's preconnect link nor an API of
+// its own), and anything else would send a request: the warm-up is refused, and the first
+// navigation opens its connection itself.
+shell::Status WebWindow::warm_connection(const url::Url&) {
+  return shell::Error{"this engine opens no connection ahead of a navigation"};
 }
 
 shell::Status WebWindow::show_notice(shell::Notice notice) {
@@ -166,10 +160,7 @@ void WebWindow::emit_to_page(const std::string& event, const std::string& payloa
   }
 }
 
-void WebWindow::page_committed(const QUrl& address) {
-  subscriptions_.clear();
-  committed_url_ = parse_address(address);
-}
+void WebWindow::page_committed(const QUrl& address) { committed_url_ = parse_address(address); }
 
 // ---- the window's widgets and the engine's signals ----
 
@@ -267,6 +258,8 @@ void on_loading_changed(const std::shared_ptr<WindowContext>& context, QWebEngin
   }
   context->provisional = false;
   if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
+    // Also a new document at the same address (a reload), which changes no address.
+    tell_page_shown(*context, page.url(), true);
     learn_engine_features(context, page);
     return;
   }
@@ -279,15 +272,14 @@ void on_loading_changed(const std::shared_ptr<WindowContext>& context, QWebEngin
           .target = *target, .error = *error, .page = context->window->committed_url()});
 }
 
-// A new document commits with a change of address while a load is on its way; a change
-// without one is a move within the document.
+// The engine tells the main frame's address as it changes: a new document, a move within the
+// document, and a navigation it started itself. The address is the page's from then on; the
+// bridge and the permissions also ask the engine for the caller's origin, so a page is never
+// taken for the one it is leaving or the one it loads.
 void on_url_changed(WindowContext& context, const QUrl& address) {
-  const bool new_document = context.provisional;
-  if (new_document) {
-    context.window->page_committed(address);
-    context.provisional = false;
-  }
-  tell_page_shown(context, address, new_document);
+  context.window->page_committed(address);
+  if (context.provisional && address == context.loading) context.provisional = false;
+  tell_page_shown(context, address, false);
 }
 
 // The engine's process under the page ended; the view then holds only a picture.
@@ -513,7 +505,7 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
     gio::post_to_main([web_window, event, payload] { web_window->emit_to_page(event, payload); });
   });
   bridge_->add_window(web_window);
-  view->load(QUrl(QString::fromStdString(start_address(entry_))));
+  web_window->load(QUrl(QString::fromStdString(start_address(entry_))));
   if (entry_.visible) {
     window->show();
     if (entry_.focus) {

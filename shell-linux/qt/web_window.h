@@ -49,15 +49,16 @@ class WebWindow : public shell::Window {
   QWidget* widget() const { return window_; }
   QWebEngineView* view() const { return view_; }
   // Application events that documents of the page subscribed to, each document named by the
-  // token its bridge object made; a newly committed page starts with none.
+  // token its bridge object made: only that document has the dispatcher the event goes to.
   void subscribe(std::string document, std::string event) {
     subscriptions_.emplace(std::move(event), std::move(document));
   }
   void emit_to_page(const std::string& event, const std::string& payload_json);
-  // The address of the page the view last committed: unlike the view's address, it does not
-  // change when a navigation merely starts.
+  // The address of the main frame's page as the engine last told it (page_committed).
   const std::optional<url::Url>& committed_url() const { return committed_url_; }
   void page_committed(const QUrl& address);
+  // Loads the address in the view; until the engine starts the load, it is the current one.
+  void load(const QUrl& address);
 
  private:
   template <class F>
@@ -69,6 +70,7 @@ class WebWindow : public shell::Window {
   QPointer<NoticeBar> notice_bar_;
   std::set<std::pair<std::string, std::string>> subscriptions_;
   std::optional<url::Url> committed_url_;
+  QUrl requested_;
 };
 
 class WebWindowBuilder : public shell::WindowBuilder {

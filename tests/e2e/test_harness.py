@@ -17,7 +17,7 @@ class IsolationTest(DesktopTestCase):
     def test_only_loopback_and_a_link_to_itself_exist(self):
         links = self.desktop.run("ip", "-o", "link", "show").stdout.splitlines()
         self.assertEqual([line.split(":")[1].strip() for line in links],
-                         ["lo", "veq0-peer@veq0", "veq0@veq0-peer"])
+                         ["lo", "veq1@veq0", "veq0@veq1"])
         # The one default route leads back into loopback.
         self.assertEqual(self.desktop.run("ip", "route", "show", "default").stdout.split(),
                          ["default", "dev", "lo", "scope", "link"])

@@ -241,6 +241,16 @@ class Desktop:
         if not line:
             raise RuntimeError("dbus-daemon did not start: " + (self.root / "dbus.log").read_text())
         self.env["DBUS_SESSION_BUS_ADDRESS"] = line
+        self._enable_accessibility()
+
+    def _enable_accessibility(self):
+        """Says on the accessibility bus's launcher that assistive technology is in use, as a
+        screen reader does when it starts: GTK serves its tree always, Qt only then."""
+        subprocess.run(["gdbus", "call", "--session", "--dest", "org.a11y.Bus",
+                        "--object-path", "/org/a11y/bus",
+                        "--method", "org.freedesktop.DBus.Properties.Set",
+                        "org.a11y.Status", "IsEnabled", "<true>"],
+                       env=self.env, check=True, capture_output=True, timeout=30)
 
     def _start_window_manager(self):
         self._spawn(["openbox", "--sm-disable"], "openbox.log")

@@ -20,7 +20,6 @@ _UNSHARE = ["unshare", "--net", "--mount", "--pid", "--fork", "--kill-child", "-
 # An address that is not loopback: resolvers asked with AI_ADDRCONFIG answer only
 # when some non-loopback address is configured.
 _NON_LOOPBACK_ADDRESS = "192.0.2.1/32"
-_LINK = "veq0"
 
 
 class NamespaceError(RuntimeError):
@@ -119,13 +118,12 @@ def _private_tmp():
 def _build_world():
     _run("mount", "--make-rprivate", "/")
     _run("ip", "link", "set", "lo", "up")
-    # A link that is not loopback, both its ends here: Chromium (Qt WebEngine) counts only
-    # such links when it decides whether the machine is online (navigator.onLine), and the
-    # resolvers want its address. Nothing is at the other end but this namespace.
-    _run("ip", "link", "add", _LINK, "type", "veth", "peer", "name", f"{_LINK}-peer")
-    _run("ip", "link", "set", _LINK, "up")
-    _run("ip", "link", "set", f"{_LINK}-peer", "up")
-    _run("ip", "addr", "add", _NON_LOOPBACK_ADDRESS, "dev", _LINK)
+    # Chromium's engine counts a machine online only with an interface other than loopback up
+    # and running: a pair of virtual ends, both in here, carries the non-loopback address.
+    _run("ip", "link", "add", "veq0", "type", "veth", "peer", "name", "veq1")
+    _run("ip", "link", "set", "veq0", "up")
+    _run("ip", "link", "set", "veq1", "up")
+    _run("ip", "addr", "add", _NON_LOOPBACK_ADDRESS, "dev", "veq0")
     # Programs ask GLib's network monitor whether they are online (WebKit's navigator.onLine
     # among them), and it says yes only with a default route. Through loopback, a packet to
     # any other address comes back in and is dropped: the namespace has no way out.

@@ -35,7 +35,8 @@ def notice(desktop, pid):
     """The notice on show in the program's window, or None."""
     nodes = tree(desktop, pid)
     for i, bar in enumerate(nodes):
-        if bar["role"] != "info bar" or not bar["showing"]:
+        # GTK's bar is an info bar; Qt has no such role and gives its bar a notification's.
+        if bar["role"] not in ("info bar", "notification") or not bar["showing"]:
             continue
         labels, buttons = [], []
         for inner in nodes[i + 1:]:

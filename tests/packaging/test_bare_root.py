@@ -103,11 +103,15 @@ class BareRootTest(DesktopTestCase):
         started = time.monotonic()
         # The packages' files, and their own folders: the program's and the documentation's.
         owned = [p for p in self.files if not (ROOT / p[1:]).is_dir()
-                 or p.startswith(f"/usr/lib/{PACKAGE}") or pathlib.PurePath(p).name.startswith(PACKAGE)]
+                 or p.startswith(f"/usr/lib/{PACKAGE}")
+                 or pathlib.PurePath(p).name.startswith(PACKAGE)]
         # The desktop database and the icon cache know the package before, so that their
-        # forgetting it counts.
-        self.assertLessEqual({"usr/share/applications/mimeinfo.cache",
-                              "usr/share/icons/hicolor/icon-theme.cache"}, set(self.mentions()))
+        # forgetting it counts. The icon cache is GTK's (gtk-update-icon-cache), made only where
+        # the engine brought GTK: not for Qt WebEngine.
+        caches = {"usr/share/applications/mimeinfo.cache"}
+        if ENGINE == "webkit":
+            caches.add("usr/share/icons/hicolor/icon-theme.cache")
+        self.assertLessEqual(caches, set(self.mentions()))
 
         done = self.in_root("apt-get", "purge", "--yes", PACKAGE)
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)

@@ -13,35 +13,48 @@ deps-package:
 deps-test:
 	./scripts/install-deps.sh test
 
+# Both engines' builds: build/ on WebKitGTK, build-qt/ on Qt WebEngine.
 build: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
+	cmake --preset release-qt
+	cmake --build --preset release-qt -j $(JOBS)
 
+# The engine that `make run` starts: qt (the packages' default, with WebRTC) or webkit.
+ENGINE ?= qt
 run: build
-	./build/veq-meet
+	./$(if $(filter webkit,$(ENGINE)),build,build-qt)/veq-meet
 
-# The end-to-end scenarios drive real X servers and web engines; on a loaded machine one may
-# miss a deadline, so each gets a second try before it counts as failed.
+# Each engine's build is tested whole, its end-to-end scenarios against its own program (each
+# tree's ctest tells the harness which engine it drives). The scenarios drive real X servers
+# and web engines; on a loaded machine one may miss a deadline, so each gets a second try
+# before it counts as failed.
 test: deps-test build
 	ctest --preset release -j $(JOBS) -LE e2e
+	ctest --preset release-qt -j $(JOBS) -LE e2e
 	ctest --preset release -j $(JOBS) -L e2e --repeat until-pass:2
+	ctest --preset release-qt -j $(JOBS) -L e2e --repeat until-pass:2
 	$(MAKE) test-debug
 
 # The unit tests and the end-to-end scenarios again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, on WebKitGTK: the handlers, navigation, GIO and status-bar code
+# under test are the same on both engines, and a third full build with a third pass of the
+# scenarios (Qt WebEngine's tree alone takes as long to build as the WebKitGTK one) would not
+# fit CI's 90 minutes beside the two release passes.
 test-debug: deps-test
 	cmake --preset debug
 	cmake --build --preset debug -j $(JOBS)
 	ctest --preset debug -j $(JOBS) -L unit
 	ctest --preset debug -j $(JOBS) -R '^e2e\.' --repeat until-pass:2
 
-# The Debian package, made by debian/rules from the release build; written to build/.
+# The Debian packages (veq-meet and an engine package for each engine), made by debian/rules
+# from both release builds; written to build/.
 package: deps-package build
 	./scripts/build-deb.sh build
 
-# Benchmarks on the end-to-end desktop; writes build/bench/report.md.
+# Benchmarks on the end-to-end desktop, both engines side by side; writes build/bench/report.md.
 bench: deps-test build
-	/usr/bin/python3 bench/run.py --build build --report build/bench/report.md
+	/usr/bin/python3 bench/run.py --build build --build build-qt --report build/bench/report.md
 
 # libFuzzer targets, built with clang into build-fuzz, each run for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 60
@@ -54,6 +67,7 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-debug
-	rm -rf debian/.debhelper debian/veq-meet debian/debhelper-build-stamp debian/files \
-	  debian/*.substvars debian/*.debhelper.log
+	rm -rf build build-debug build-qt build-qt-debug
+	rm -rf debian/.debhelper debian/veq-meet debian/veq-meet-engine-qt debian/veq-meet-engine-webkit \
+	  debian/tmp debian/tmp-qt debian/debhelper-build-stamp debian/files debian/*.substvars \
+	  debian/*.debhelper.log

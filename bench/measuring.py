@@ -140,17 +140,27 @@ def _alive(pid):
         return False
 
 
-def profile(desktop, tag):
+def profile(desktop, tag, engine):
     """A home and XDG folders of the program's own, kept from run to run as a person's are:
     a start after the first finds its shader and font caches (a fresh cache each time made
-    every start of every engine a first start, seconds slower)."""
+    every start of every engine a first start, seconds slower). The run's authority is trusted
+    there as the engine reads it."""
     base = desktop.root / "profiles" / tag
     env = dict(desktop.env)
     for var, sub in (("HOME", "home"), ("XDG_CONFIG_HOME", "home/.config"),
                      ("XDG_DATA_HOME", "home/.local/share"), ("XDG_CACHE_HOME", "home/.cache")):
         (base / sub).mkdir(parents=True, exist_ok=True)
         env[var] = str(base / sub)
+    desktop.trust_test_authority(base / "home", engine)
     return base, env
+
+
+def engine_environment(engine):
+    """What the harness adds to the environment of a program on that engine (none for a
+    program on no engine of ours, as Chromium)."""
+    from harness.engines import harness_environment
+
+    return harness_environment(engine)
 
 
 class PaintedLaunch:

@@ -36,11 +36,13 @@ def machine(settings):
         "kernel": platform.release(),
         "debian": debian.read_text().strip() if debian.exists() else "?",
         "webkitgtk": version("libwebkit2gtk-4.1-0"),
+        "qt webengine": version("libqt6webenginecore6"),
         "gtk": version("libgtk-3-0"),
         "chromium": version("chromium"),
         "commit": commit + (" (with uncommitted changes in the tree)" if dirty else ""),
-        "program built": time.strftime("%Y-%m-%d %H:%M UTC",
-                                       time.gmtime(settings.program.stat().st_mtime)),
+        "programs built": ", ".join(
+            f"{engine} {time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime(settings.program_of(engine).stat().st_mtime))}"
+            for engine in settings.builds),
         "load average when the run began": " ".join(pathlib.Path("/proc/loadavg").read_text().split()[:3]),
         "priority of the run": os.getpriority(os.PRIO_PROCESS, 0),
     }

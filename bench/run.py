@@ -1,7 +1,11 @@
 #!/usr/bin/python3
 """Benchmarks of VEQ Meet Desktop on the end-to-end harness's private desktop.
 
-    /usr/bin/python3 bench/run.py --build build --report build/bench/report.md [--runs 7]
+    /usr/bin/python3 bench/run.py --build build --build build-qt --report build/bench/report.md [--runs 7]
+
+Each --build names a build of the program (its engine read from its CMake cache); the start,
+hidden and link scenarios measure each of them, the start scenario beside each engine's floor
+(the least program on that engine that shows the launcher files).
 
 Every figure is taken over --runs runs (median, min, max); every comparison is a ratio taken
 pair by pair, the programs started in turn (ours, floor, MiniBrowser, Chromium, ours, ...).
@@ -12,8 +16,8 @@ Each scenario is a file of scenarios/ that declares what it measures, its figure
 its part of the report (scenario.py); report.py renders the report from those declarations.
 
 Needs root (the harness makes namespaces), Xvfb and friends from scripts/install-deps.sh,
-the build's veq-meet and the bench programs (<build>/bench/veq-bench-floor and
-veq-bench-paint-probe).
+the builds' veq-meet and the bench programs (<build>/bench/veq-bench-floor,
+veq-bench-qt-floor, veq-bench-second-floor and veq-bench-paint-probe, of the first build).
 """
 import argparse
 import dataclasses
@@ -27,7 +31,7 @@ import time
 from measuring import log
 from report import machine, missing_figures, render
 from scenarios import ALL
-from settings import Settings
+from settings import ENGINE_NAMES, Settings
 
 REPO = pathlib.Path(__file__).resolve().parent.parent
 
@@ -35,7 +39,8 @@ REPO = pathlib.Path(__file__).resolve().parent.parent
 def parse_args(argv=None):
     names = ", ".join(s.name for s in ALL)
     p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    p.add_argument("--build", default="build", help="build folder (veq-meet, share/, bench/)")
+    p.add_argument("--build", action="append", default=None,
+                   help="build folder (veq-meet, share/, bench/); may be given once per engine")
     p.add_argument("--report", default=None, help="where to write the Markdown report")
     p.add_argument("--runs", type=int, default=7, help="runs per figure (at least 7 for a report)")
     p.add_argument("--settle", type=float, default=5.0, help="seconds shown before memory is read")
@@ -55,9 +60,19 @@ def parse_args(argv=None):
     p.add_argument("--smoke", action="store_true",
                    help="one short round of everything; fails only if a figure is missing")
     args = p.parse_args(argv)
-    build = pathlib.Path(args.build).resolve()
+    builds = {}
+    for folder in args.build or ["build"]:
+        build = pathlib.Path(folder).resolve()
+        engine = cache_entry(build, "VEQ_ENGINE")
+        if engine not in ENGINE_NAMES:
+            p.error(f"{build} names no engine of {', '.join(ENGINE_NAMES)} (VEQ_ENGINE {engine!r})")
+        if engine in builds:
+            p.error(f"two builds of the {engine} engine: {builds[engine]} and {build}")
+        builds[engine] = build
+    first = next(iter(builds.values()))
     settings = Settings(
-        build=build, report=pathlib.Path(args.report or build / "bench" / "report.md").resolve(),
+        builds=builds,
+        report=pathlib.Path(args.report or first / "bench" / "report.md").resolve(),
         runs=args.runs, settle=args.settle, hidden_seconds=args.hidden_seconds,
         bridge_calls=args.bridge_calls, nice=args.nice,
         only=tuple(args.only.split(",")) if args.only else None, baseline=args.baseline,
@@ -71,13 +86,14 @@ def parse_args(argv=None):
     return settings
 
 
-def meet_host(build):
+def cache_entry(build, name):
+    """A variable of the build's CMake cache, or None."""
     cache = build / "CMakeCache.txt"
     if cache.exists():
-        m = re.search(r"^MEET_HOST:STRING=(.*)$", cache.read_text(), re.M)
+        m = re.search(rf"^{name}:\w+=(.*)$", cache.read_text(), re.M)
         if m:
             return m.group(1).strip()
-    return "meet.veq.uz"
+    return None
 
 
 def prepare_environment(settings):
@@ -90,7 +106,8 @@ def prepare_environment(settings):
             pass
     os.environ["VEQ_E2E_PROGRAM"] = str(settings.program)
     os.environ["VEQ_E2E_SHARE"] = str(settings.build / "share")
-    os.environ["VEQ_E2E_MEET_HOST"] = meet_host(settings.build)
+    os.environ["VEQ_E2E_ENGINE"] = settings.engine
+    os.environ["VEQ_E2E_MEET_HOST"] = cache_entry(settings.build, "MEET_HOST") or "meet.veq.uz"
     os.environ.setdefault("VEQ_E2E_ARTIFACTS", str(settings.build / "bench" / "artifacts"))
     sys.path.insert(0, str(REPO / "tests" / "e2e"))
 
@@ -100,10 +117,11 @@ def main(argv=None):
     prepare_environment(settings)
     import harness  # noqa: F401  (outside the namespaces, this runs the whole command line there)
 
-    for path in (settings.paint_probe, settings.floor, settings.second_floor, settings.program):
+    for path in (settings.paint_probe, settings.floor, settings.qt_floor, settings.second_floor,
+                 *map(settings.program_of, settings.builds)):
         if not os.access(path, os.X_OK):
             sys.exit(f"missing {path}: build the targets veq-meet, veq-bench-floor, "
-                     "veq-bench-second-floor and veq-bench-paint-probe")
+                     "veq-bench-qt-floor, veq-bench-second-floor and veq-bench-paint-probe")
     chosen = [s for name in settings.only for s in ALL if s.name == name] if settings.only \
         else list(ALL)
     results = {"scenarios": [s.name for s in chosen]}

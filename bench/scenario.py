@@ -92,5 +92,6 @@ def median(values):
 
 
 def median_ratio(table, other, ours="ours"):
-    """The median of ours / other, pair by pair; nothing when other was not measured."""
-    return median(pairwise(table[ours], table[other])) if other in table else None
+    """The median of ours / other, pair by pair; nothing when either was not measured."""
+    return median(pairwise(table[ours], table[other])) if ours in table and other in table \
+        else None

@@ -4,9 +4,15 @@ import pathlib
 from typing import Optional
 
 
+# What the report calls each engine's build of the program.
+ENGINE_NAMES = {"webkit": "WebKitGTK", "qt": "Qt WebEngine"}
+
+
 @dataclasses.dataclass(frozen=True)
 class Settings:
-    build: pathlib.Path
+    """builds: {engine: build folder}, one per engine measured; the first is the one the
+    scenarios that measure one build only (second start, bridge, room) take."""
+    builds: dict
     report: pathlib.Path
     runs: int = 7
     settle: float = 5.0
@@ -19,8 +25,23 @@ class Settings:
     smoke: bool = False
 
     @property
+    def build(self):
+        return next(iter(self.builds.values()))
+
+    @property
+    def engine(self):
+        return next(iter(self.builds))
+
+    @property
     def program(self):
         return self.build / "veq-meet"
+
+    def program_of(self, engine):
+        return self.builds[engine] / "veq-meet"
+
+    @property
+    def qt_floor(self):
+        return self.build / "bench" / "veq-bench-qt-floor"
 
     @property
     def paint_probe(self):
@@ -36,4 +57,5 @@ class Settings:
 
     def text(self, template):
         """The template with the settings' names filled in, as in "{settle:g} s"."""
-        return template.format_map(dataclasses.asdict(self))
+        return template.format_map({f.name: getattr(self, f.name)
+                                    for f in dataclasses.fields(self)})

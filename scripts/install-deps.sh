@@ -41,7 +41,7 @@ test=(
   xvfb openbox xdotool x11-utils x11-apps x11-xserver-utils wmctrl iproute2 util-linux openssl
   python3 python3-cryptography python3-gi gir1.2-glib-2.0 python3-websocket strace
   dbus dbus-x11 libglib2.0-bin xdg-utils desktop-file-utils
-  # the test authority in the NSS database that the Qt WebEngine build trusts
+  # the run's certificate authority in the NSS database that Qt WebEngine reads
   libnss3-tools
   # the status-bar host
   haskell-gtk-sni-tray-utils

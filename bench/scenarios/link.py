@@ -1,10 +1,12 @@
-"""A veqmeet: link handed to the running copy on the session bus, to the room's request."""
+"""A veqmeet: link handed to the running copy on the session bus, to the room's request, for
+each build."""
 import socket
 import ssl
 import time
 
-from measuring import log, stop_program
+from measuring import engine_environment, log, stop_program
 from scenario import Figure, Goal, Paragraph, Row, Scenario, Section, Table, median
+from settings import ENGINE_NAMES
 
 BUS_NAME, BUS_PATH = "uz.veq.MeetDesktop", "/uz/veq/MeetDesktop"
 ROOM_LINK, ROOM_PATH = "veqmeet://meeting/abc-defg-hij", "/meeting/abc-defg-hij"
@@ -32,14 +34,21 @@ def run(settings, results):
 
     from harness import Desktop, config, roads, session_bus
 
-    latencies, replies, floors = [], [], []
+    labels = {engine: ENGINE_NAMES[engine] for engine in settings.builds}
+    latencies, replies, floors = ({label: [] for label in labels.values()} for _ in range(3))
     tls = ssl.create_default_context()  # the system store, with the run's own authority in it
     with Desktop("bench-link") as desktop:
         desktop.install_program_integration()
+        for engine in settings.builds:
+            desktop.trust_test_authority(desktop.home, engine)
         bus = session_bus.connect(desktop.env["DBUS_SESSION_BUS_ADDRESS"])
         try:
-            for i in range(settings.runs + (0 if settings.smoke else 1)):
-                program = desktop.start_program(name=f"link-{i}")
+            for i, engine in ((i, e) for i in range(settings.runs + (0 if settings.smoke else 1))
+                              for e in settings.builds):
+                label = labels[engine]
+                program = desktop.start_program(
+                    name=f"link-{engine}-{i}", executable=settings.program_of(engine),
+                    env=dict(desktop.env, **engine_environment(engine)))
                 try:
                     roads.wait_launcher(program.wait_window())
                     time.sleep(1)
@@ -52,11 +61,12 @@ def run(settings, results):
                     request = desktop.service.wait_request(after=mark, path=ROOM_PATH, timeout=30)
                     if i == 0 and not settings.smoke:
                         continue
-                    latencies.append((request.at - start) * 1000)
-                    replies.append((replied - start) * 1000)
-                    floors.append(_service_floor(config.MEET_HOST, tls))
-                    log(f"link {i}: {latencies[-1]:.1f} ms (Open replied after "
-                        f"{replies[-1]:.1f} ms; a fresh TLS request {floors[-1]:.1f} ms)")
+                    latencies[label].append((request.at - start) * 1000)
+                    replies[label].append((replied - start) * 1000)
+                    floors[label].append(_service_floor(config.MEET_HOST, tls))
+                    log(f"link {label} {i}: {latencies[label][-1]:.1f} ms (Open replied after "
+                        f"{replies[label][-1]:.1f} ms; a fresh TLS request "
+                        f"{floors[label][-1]:.1f} ms)")
                 finally:
                     stop_program(program)
         finally:
@@ -67,26 +77,31 @@ def run(settings, results):
 
 
 def _blocks(settings, results):
+    rows = []
+    for label, latencies in results["link_ms"].items():
+        floors = results["link_service_floor_ms"][label]
+        rows += [Row(f"{label}: link to request", latencies, "ms"),
+                 Row(f"{label}: (the Open call's reply)", results["link_reply_ms"][label], "ms"),
+                 Row(f"{label}: stand-in service floor, fresh TLS connection to first byte",
+                     floors, "ms"),
+                 Row(f"{label}: link minus that floor, pair by pair",
+                     [a - b for a, b in zip(latencies, floors)], "ms")]
     return [Paragraph("org.freedesktop.Application.Open on the session bus to the room's "
-                      "request at the stand-in service (one clock, one process)."),
-            Table([Row("link to request", results["link_ms"], "ms"),
-                   Row("(the Open call's reply)", results["link_reply_ms"], "ms"),
-                   Row("stand-in service floor: fresh TLS connection to first byte",
-                       results["link_service_floor_ms"], "ms"),
-                   Row("link minus that floor, pair by pair",
-                       [a - b for a, b in zip(results["link_ms"],
-                                              results["link_service_floor_ms"])], "ms")])]
+                      "request at the stand-in service (one clock, one process)."), Table(rows)]
 
 
 SCENARIO = Scenario(
     name="link",
     measures="a room link opened on the session bus (org.freedesktop.Application.Open) to the "
-             "room's request at the stand-in service",
+             "room's request at the stand-in service, for each build",
     figures=(Figure("link_ms", "ms", "the Open call to the room's request at the service"),
              Figure("link_reply_ms", "ms", "the Open call to its reply"),
              Figure("link_service_floor_ms", "ms",
                     "a fresh TLS connection to the service's first byte")),
     sections=(Section("Link latency", _blocks),),
-    goals=(Goal("link: median ms (under 50)", lambda r: median(r["link_ms"]), 50),),
+    goals=tuple(Goal(f"link: {label}, median ms (under 50)",
+                     lambda r, label=label: median(r["link_ms"].get(label, [])), 50,
+                     when=lambda r, label=label: label in r["link_ms"])
+                for label in ENGINE_NAMES.values()),
     run=run,
 )

@@ -1,9 +1,10 @@
 """Start to launcher painted, and the memory of the settled tree, program after program."""
 import pathlib
+import re
 import shutil
 import time
 
-from measuring import PaintedLaunch, log, profile, tree_memory
+from measuring import PaintedLaunch, engine_environment, log, profile, tree_memory
 from scenario import (Bullets, Figure, Goal, Paragraph, Row, Scenario, Section, Table, median,
                       median_ratio, pairwise, stats)
 
@@ -15,11 +16,19 @@ LAUNCHER_FILE = f"file://{REPO / 'desktop-ui' / 'index.html'}"
 
 
 def _ours(settings, base):
-    return [str(settings.program)]
+    return [str(settings.program_of("webkit"))]
 
 
 def _floor(settings, base):
     return [str(settings.floor), LAUNCHER_FILE]
+
+
+def _ours_qt(settings, base):
+    return [str(settings.program_of("qt"))]
+
+
+def _qt_floor(settings, base):
+    return [str(settings.qt_floor), LAUNCHER_FILE]
 
 
 def _minibrowser(settings, base):
@@ -41,29 +50,46 @@ def _baseline(settings, base):
     return [str(settings.baseline)]
 
 
+# The Qt build's figures, beside its own floor.
+QT, QT_FLOOR = "ours (Qt)", "Qt floor"
+
+
 def programs(settings):
-    """The programs started in turn: ours first, then those compared with it."""
-    chosen = [("ours", _ours), ("floor", _floor), ("MiniBrowser", _minibrowser),
-              ("Chromium app", _chromium)] + ([("unchanged", _baseline)] if settings.baseline else [])
+    """The programs started in turn, with the engine each runs on: each build of ours with its
+    engine's floor, then the others compared with them."""
+    chosen = []
+    if "webkit" in settings.builds:
+        chosen += [("ours", _ours, "webkit"), ("floor", _floor, "webkit")]
+    if "qt" in settings.builds:
+        chosen += [(QT, _ours_qt, "qt"), (QT_FLOOR, _qt_floor, "qt")]
+    chosen += [("MiniBrowser", _minibrowser, "webkit"), ("Chromium app", _chromium, None)]
+    if settings.baseline:
+        chosen.append(("unchanged", _baseline, settings.engine))
     if settings.programs:
-        chosen = [(n, m) for n, m in chosen if n == "ours" or n in settings.programs]
+        chosen = [c for c in chosen if c[0] in ("ours", QT) or c[0] in settings.programs]
     return chosen
+
+
+def _tag(name):
+    """A file name for a program's profile and logs."""
+    return re.sub(r"[^a-z0-9]+", "-", name.lower()).strip("-")
 
 
 def run(settings, results):
     from harness import Desktop
 
     chosen = programs(settings)
-    names = [n for n, _ in chosen]
+    names = [n for n, _, _ in chosen]
     paint = {n: [] for n in names}
     memory = {n: [] for n in names}
     processes = {n: [] for n in names}
     breakdown = {n: None for n in names}
     with Desktop("bench-start") as desktop:
-        def once(name, make, counted, i):
-            base, env = profile(desktop, name.split()[0])
+        def once(name, make, engine, counted, i):
+            base, env = profile(desktop, _tag(name), engine)
+            env.update(engine_environment(engine))
             launch = PaintedLaunch(desktop, settings.paint_probe, make(settings, base), env,
-                                   f"{name.split()[0]}-{i}")
+                                   f"{_tag(name)}-{i}")
             try:
                 if counted:
                     time.sleep(settings.settle)
@@ -79,11 +105,11 @@ def run(settings, results):
                 shutil.rmtree(base / "chromium", ignore_errors=True)
 
         if not settings.smoke:  # the first start of each fills the page cache; it is not counted
-            for name, make in chosen:
-                once(name, make, False, "warm")
+            for name, make, engine in chosen:
+                once(name, make, engine, False, "warm")
         for i in range(settings.runs):
-            for name, make in chosen:
-                once(name, make, True, i)
+            for name, make, engine in chosen:
+                once(name, make, engine, True, i)
     results["paint"] = paint
     results["memory"] = memory
     results["processes"] = processes
@@ -98,8 +124,14 @@ def _by_program(table, unit):
 
 
 def _ours_against_the_others(table):
-    return Table([Row(f"ours / {other}", pairwise(table["ours"], table[other]), "", 3)
-                  for other in table if other != "ours"])
+    """Each build of ours against its engine's floor and the other programs; the Qt build also
+    against the WebKitGTK build."""
+    rows = []
+    for ours, others in (("ours", [o for o in table if o not in ("ours", QT, QT_FLOOR)]),
+                         (QT, [QT_FLOOR, "ours", "floor", "Chromium app"])):
+        rows += [Row(f"{ours} / {other}", pairwise(table[ours], table[other]), "", 3)
+                 for other in others if ours in table and other in table]
+    return Table(rows)
 
 
 def _paint_blocks(settings, results):
@@ -107,7 +139,10 @@ def _paint_blocks(settings, results):
     return [Paragraph("Exec to the first screen frame with the join button's colour, read from "
                       "the X server. Each program keeps its home and caches from run to run "
                       "(after one uncounted start); Chromium gets a fresh --user-data-dir each "
-                      "run."),
+                      "run. The floors are the least program on each engine that shows the "
+                      "launcher's files: \"floor\" on GTK 3 and WebKitGTK, \"Qt floor\" on "
+                      "Qt 6 Widgets and Qt WebEngine; the Qt ones run without Chromium's "
+                      "sandbox, which refuses root."),
             _by_program(paint, "ms"), _RATIOS, _ours_against_the_others(paint)]
 
 
@@ -127,7 +162,8 @@ def _memory_blocks(settings, results):
 
 def _ours_median_over_chromium_median(results):
     chrome = median(results["paint"].get("Chromium app", []))
-    return chrome and median(results["paint"]["ours"]) / chrome
+    ours = median(results["paint"].get("ours", []))
+    return chrome and ours and ours / chrome
 
 
 SCENARIO = Scenario(
@@ -145,7 +181,13 @@ SCENARIO = Scenario(
            Goal("memory: ours / floor, median ratio (at most 0.70)",
                 lambda r: median_ratio(r["memory"], "floor"), 0.70),
            Goal("memory: ours / Chromium app, median ratio (at most 0.75)",
-                lambda r: median_ratio(r["memory"], "Chromium app"), 0.75)),
+                lambda r: median_ratio(r["memory"], "Chromium app"), 0.75),
+           Goal("start: ours (Qt) / Qt floor, median ratio (at most 0.9)",
+                lambda r: median_ratio(r["paint"], QT_FLOOR, ours=QT), 0.9,
+                when=lambda r: QT in r["paint"]),
+           Goal("memory: ours (Qt) / Qt floor, median ratio (at most 1.0)",
+                lambda r: median_ratio(r["memory"], QT_FLOOR, ours=QT), 1.0,
+                when=lambda r: QT in r["memory"])),
     run=run,
     setting="memory read {settle:g} s after the launcher is painted",
 )

@@ -9,6 +9,7 @@ import unittest
 from harness import DesktopTestCase, roads, wait_until
 from harness import accessible
 from harness import notice as notices
+from harness.engines import HAS_WEBRTC, only_on
 from harness.processes import NETWORK_PROCESS, WEB_PROCESS, engine_processes, kill_engine_processes
 
 LOST = "Sahifa kutilmaganda yopildi."
@@ -62,6 +63,13 @@ class EngineFaultTest(DesktopTestCase):
         g = window.geometry()
         window.click(x - g.x + width // 2, y - g.y + height // 2)
 
+    def assert_room_notice(self, program):
+        """A room's own notice, which it has where the engine lacks WebRTC."""
+        if HAS_WEBRTC:
+            self.assertIsNone(notices.notice(self.desktop, program.pid))
+        else:
+            self.assertEqual(notices.wait_notice(self.desktop, program.pid).texts, [MEDIA])
+
     def test_the_launcher_comes_back_at_once(self):
         program, window = self.start_on_launcher()
         self.kill_web_process(program)
@@ -78,7 +86,7 @@ class EngineFaultTest(DesktopTestCase):
         self.service.wait_report(after=mark, event="load", page="meeting")
         self.assertEqual(len(self.room_loads(mark)), 1)
         # The room's own notice comes back with it.
-        self.assertEqual(notices.wait_notice(self.desktop, program.pid).texts, [MEDIA])
+        self.assert_room_notice(program)
         self.screenshot("room-back")
         roads.go_back(window)
         self.join_works(program, window)
@@ -106,7 +114,7 @@ class EngineFaultTest(DesktopTestCase):
         window.x11.key("space")
         self.service.wait_report(after=reloaded, event="load", page="meeting",
                                  href=lambda href: ROOM in href)
-        self.assertEqual(notices.wait_notice(self.desktop, program.pid).texts, [MEDIA])
+        self.assert_room_notice(program)
 
     def test_a_room_that_hangs_is_let_go_as_if_its_process_had_died(self):
         self.desktop.install_program_integration()
@@ -152,6 +160,7 @@ class EngineFaultTest(DesktopTestCase):
         accessible.wait_launcher_ready(self.desktop, program.pid)
         self.assertEqual(self.desktop.browser_urls(), [f"{MEET}/meeting/123-456-789?join=1"])
 
+    @only_on("webkit", "Qt WebEngine runs its network service inside the program's process")
     def test_the_network_process_ending_strands_nothing(self):
         program, window = self.start_on_launcher()
         # On the launcher: a join works.

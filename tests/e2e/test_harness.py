@@ -7,13 +7,17 @@ import urllib.request
 
 from harness import DesktopTestCase, config
 
-MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+# The engine under test without the program: WebKitGTK's own demo browser, or the least Qt
+# WebEngine program (the benchmarks' floor, built beside the program).
+BARE_ENGINE = {"webkit": "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser",
+               "qt": str(config.PROGRAM.parent / "bench" / "veq-bench-qt-floor")}[config.ENGINE]
 
 
 class IsolationTest(DesktopTestCase):
-    def test_only_loopback_exists(self):
+    def test_only_loopback_and_a_link_to_itself_exist(self):
         links = self.desktop.run("ip", "-o", "link", "show").stdout.splitlines()
-        self.assertEqual([line.split(":")[1].strip() for line in links], ["lo"])
+        self.assertEqual([line.split(":")[1].strip() for line in links],
+                         ["lo", "veq1@veq0", "veq0@veq1"])
         # The one default route leads back into loopback.
         self.assertEqual(self.desktop.run("ip", "route", "show", "default").stdout.split(),
                          ["default", "dev", "lo", "scope", "link"])
@@ -79,11 +83,11 @@ class DefaultBrowserTest(DesktopTestCase):
 
 
 class WebEngineTest(DesktopTestCase):
-    """WebKitGTK's own demo browser: the web engine the program embeds, without the program."""
+    """The web engine the program embeds, without the program."""
 
     def test_engine_trusts_the_service_and_runs_page_scripts(self):
         browser = self.desktop.start_program([f"https://{config.MEET_HOST}/frames"],
-                                             executable=MINIBROWSER)
+                                             executable=BARE_ENGINE)
         top = self.service.wait_report(page="frames", timeout=60)
         self.assertEqual((top.data["origin"], top.data["frame"]),
                          (f"https://{config.MEET_HOST}", False))
@@ -91,8 +95,8 @@ class WebEngineTest(DesktopTestCase):
             with self.subTest(frame=tag):
                 report = self.service.wait_report(page="frame", tag=tag)
                 self.assertTrue(report.data["frame"])
-        browser.wait_window(title="Frames")
-        self.screenshot("minibrowser")
+        browser.wait_window(title={"webkit": "Frames", "qt": "floor"}[config.ENGINE])
+        self.screenshot("bare-engine")
 
 
 if __name__ == "__main__":

@@ -1,8 +1,10 @@
-"""On an engine built without WebRTC (this one) a room in the window cannot carry a call: the
-window says so in a notice bar above the web view and offers the browser."""
+"""On an engine built without WebRTC (Debian's WebKitGTK) a room in the window cannot carry a
+call: the window says so in a notice bar above the web view and offers the browser. On an
+engine with WebRTC (Qt WebEngine) a room carries its call in the window, with no notice."""
 import unittest
 
 from harness import DesktopTestCase, config, roads, wait_exit_of, wait_until
+from harness.engines import only_on
 from harness import notice as notices
 from harness.pages import SERVICE_BACKGROUND
 
@@ -22,6 +24,7 @@ def _navigations(entries):
     return [str(e) for e in entries if e.kind == "request" and e.path != "/favicon.ico"]
 
 
+@only_on("webkit", "Debian's WebKitGTK has no WebRTC; Qt WebEngine has it (NoNoticeTest)")
 class MediaNoticeTest(DesktopTestCase):
     def join(self, code):
         """Starts on the launcher and joins the room; returns program, window and notice."""
@@ -135,6 +138,19 @@ class MediaNoticeTest(DesktopTestCase):
         roads.join_from_launcher(window, code)
         self.assertEqual(self.service.wait_report(after=mark, event="forged").data["type"], "function")
         notices.wait_notice(self.desktop, program.pid)
+
+
+@only_on("qt", "Debian's WebKitGTK has no WebRTC; there a room shows the notice (MediaNoticeTest)")
+class NoNoticeTest(DesktopTestCase):
+    def test_a_room_has_webrtc_and_no_notice(self):
+        self.service.page_scripts["/meeting/abc-defg-hij"] = (
+            "veqReport({event: 'webrtc', type: typeof RTCPeerConnection});")
+        program, window = self.start_on_launcher()
+        roads.join_from_launcher(window, "abc-defg-hij")
+        self.assertEqual(self.service.wait_report(event="webrtc").data["type"], "function")
+        self.service.wait_report(event="load", page="meeting")
+        self.assertIsNone(notices.notice(self.desktop, program.pid))
+        self.screenshot("room")
 
 
 if __name__ == "__main__":

@@ -3,7 +3,8 @@ the session bus going away under a running program."""
 import unittest
 
 from harness import DesktopTestCase, TrayTestCase, config, roads, wait_until
-from harness.processes import descendants
+from harness.engines import only_on
+from harness.processes import WEB_PROCESS, descendants
 
 ROUNDS = 4
 CALLS_PER_ROUND = 3000
@@ -151,10 +152,12 @@ veqBridge.invoke('open_meet\\u0000tail', {action: 'join', value: 'abc-defg-hij'}
         self.assertEqual((report.data["outcome"], report.data["text"]),
                          ("rejected", "Command open_meet\0tail not allowed by ACL"))
 
+    @only_on("webkit", "Chromium's sandbox refuses root, whom the harness runs as; "
+                       "test_sandbox shows it for an ordinary user")
     def test_web_processes_run_in_the_engine_sandbox(self):
         roads.wait_launcher(self.window)
         below = wait_until(lambda: [p for p in descendants(self.program.pid)
-                                    if p[1].startswith("WebKitWebProces")] and
+                                    if WEB_PROCESS.matches(*p)] and
                            descendants(self.program.pid), 60, "a web process")
         names = sorted({name for _, name in below})
         self.assertIn("bwrap", names, f"processes below the program: {names}")

@@ -1,10 +1,13 @@
-"""A bare Debian root with the package installed in it, and a way to run a command inside it.
+"""A bare Debian root with the packages installed in it, and a way to run a command inside it.
 
 mmdebstrap makes the minimal base system (variant minbase) from the Debian archive that this
-machine's apt uses; apt then installs the package into it with its declared dependencies only
-(no recommendations). A library the program loads without declaring it is therefore missing
-there, as on a person's clean system. The desktop database (desktop-file-utils) comes after the
-package, so that the purge can be seen to take the package's entries out of it.
+machine's apt uses; the packages that `make package` made are offered to it as a repository of
+their own beside the archive, and apt installs the ones asked for by name with their declared
+dependencies only (no recommendations), choosing among alternatives as it does for a person (an
+engine package, unless one is named). A library the program loads without declaring it is
+therefore missing there, as on a person's clean system. The desktop database
+(desktop-file-utils) comes after the packages, so that the purge can be seen to take the
+packages' entries out of it.
 
 Run as `bare_root.py ROOT -- COMMAND...` inside a mount namespace of its own (see command()),
 this file makes ROOT the root of that namespace, with the caller's /dev, /proc, /sys and /tmp
@@ -98,9 +101,22 @@ def _remove(folder):
     subprocess.run(["rm", "-rf", "--one-file-system", str(folder)], check=True)
 
 
-def make(deb, folder):
-    """Makes folder/root with the package installed; returns (root, seconds taken).
-    The logs go to folder: mmdebstrap.log, install.log (what came in with the package)."""
+def _repository(debs, folder):
+    """A flat repository of the packages in folder, as apt reads one (an index, no signature:
+    apt is told to trust it)."""
+    folder.mkdir()
+    for deb in debs:
+        shutil.copy(deb, folder)
+    index = subprocess.run(["dpkg-scanpackages", "--multiversion", "."], cwd=folder,
+                           capture_output=True, text=True, timeout=300)
+    if index.returncode != 0:
+        _fail(f"dpkg-scanpackages failed: {index.stderr}")
+    (folder / "Packages").write_text(index.stdout)
+
+
+def make(debs, packages, folder):
+    """Makes folder/root with the packages named installed from debs; returns (root, seconds
+    taken). The logs go to folder: mmdebstrap.log, install.log (what came in with them)."""
     folder = pathlib.Path(folder)
     root = folder / "root"
     if folder.exists():
@@ -113,12 +129,19 @@ def make(deb, folder):
     sources = debian_sources(codename)
     if not sources:
         _fail(f"no source of Debian {codename} in /etc/apt")
+    _repository(debs, folder / "repository")
     install = ("chroot \"$1\" env DEBIAN_FRONTEND=noninteractive apt-get install --yes "
                "--no-install-recommends")
+    listing = "etc/apt/sources.list.d/veq-meet-test.list"
+    # Only the new source is read again; the archive's lists are fresh from mmdebstrap.
+    update = (f"chroot \"$1\" apt-get update -o Dir::Etc::sourcelist={listing.split('/', 2)[2]} "
+              "-o Dir::Etc::sourceparts=- -o APT::Get::List-Cleanup=0")
     hooks = [
-        f"copy-in {deb} /tmp",
-        f"{install} /tmp/{pathlib.Path(deb).name} > {folder / 'install.log'} 2>&1",
-        f"rm \"$1\"/tmp/{pathlib.Path(deb).name}",
+        f"copy-in {folder / 'repository'} /tmp",
+        f"echo 'deb [trusted=yes] file:/tmp/repository ./' > \"$1\"/{listing}",
+        f"{update} > {folder / 'update.log'} 2>&1",
+        f"{install} {' '.join(packages)} > {folder / 'install.log'} 2>&1",
+        f"rm -r \"$1\"/tmp/repository \"$1\"/{listing}",
         f"{install} {DESKTOP_DATABASE} > {folder / 'desktop-database.log'} 2>&1",
     ]
     argv = ["mmdebstrap", "--variant=minbase", "--mode=root", "--format=directory",
@@ -133,22 +156,24 @@ def make(deb, folder):
                               timeout=1800)
     if done.returncode != 0:
         logs = "".join(p.read_text(errors="replace")[-3000:] for p in
-                       (folder / "mmdebstrap.log", folder / "install.log") if p.exists())
+                       (folder / "mmdebstrap.log", folder / "update.log",
+                        folder / "install.log") if p.exists())
         _fail(f"mmdebstrap failed ({done.returncode}):\n{logs}")
     return root, time.monotonic() - started
 
 
-def prepare(deb, folder):
-    """The root with the package, made once per test run: outside the harness's namespaces,
+def prepare(debs, packages, folder):
+    """The root with the packages, made once per test run: outside the harness's namespaces,
     where the archive can be reached, before the harness re-runs the test inside them."""
     if _STAGE in os.environ:
         return pathlib.Path(os.environ[_STAGE])
     if os.geteuid() != 0:
         _fail("it must run as root (mmdebstrap's root mode, chroot, mounts).")
-    if not pathlib.Path(deb).is_file():
-        _fail(f"there is no package at {deb}")
-    root, seconds = make(deb, folder)
-    sys.stderr.write(f"bare root with the package made in {seconds:.0f} s\n")
+    for deb in debs:
+        if not pathlib.Path(deb).is_file():
+            _fail(f"there is no package at {deb}")
+    root, seconds = make(debs, packages, folder)
+    sys.stderr.write(f"bare root with {' '.join(packages)} made in {seconds:.0f} s\n")
     os.environ[_STAGE] = str(root)
     return root
 

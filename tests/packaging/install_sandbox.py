@@ -1,4 +1,4 @@
-"""Installs the package with dpkg, the way a user would, without changing the machine.
+"""Installs the packages with dpkg, the way a user would, without changing the machine.
 
 enter() re-runs the calling command line in a mount namespace of its own where /usr, /var and
 /etc are overlays whose writable layer is a tmpfs. There dpkg installs the package into the
@@ -35,7 +35,7 @@ def _mount_points():
         return {line.split()[4]: line.split(" - ")[1].split()[0] for line in f}
 
 
-def _install(deb, scratch):
+def _install(debs, scratch):
     _run("mount", "--make-rprivate", "/")
     _run("mount", "-t", "tmpfs", "-o", "mode=700", "tmpfs", str(scratch))
     for target in _OVERLAID:
@@ -50,30 +50,34 @@ def _install(deb, scratch):
     if missing:
         _fail(f"no overlay on {', '.join(missing)}")
     env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-    done = subprocess.run(["dpkg", "--install", str(deb)], capture_output=True, text=True,
+    done = subprocess.run(["dpkg", "--install", *map(str, debs)], capture_output=True, text=True,
                           env=env, timeout=300)
     if done.returncode != 0:
-        _fail(f"dpkg --install {deb} failed ({done.returncode}); missing dependencies are "
-              f"listed here (scripts/install-deps.sh installs them):\n{done.stdout}{done.stderr}")
-    status = _run("dpkg-query", "--show", "--showformat=${Status}", "veq-meet")
-    if status != "install ok installed":
-        _fail(f"after dpkg --install the package is '{status}'")
+        _fail(f"dpkg --install {' '.join(map(str, debs))} failed ({done.returncode}); missing "
+              "dependencies are listed here (scripts/install-deps.sh installs them):\n"
+              f"{done.stdout}{done.stderr}")
+    for deb in debs:
+        name = _run("dpkg-deb", "--field", str(deb), "Package").strip()
+        status = _run("dpkg-query", "--show", "--showformat=${Status}", name)
+        if status != "install ok installed":
+            _fail(f"after dpkg --install the package {name} is '{status}'")
 
 
-def enter(deb):
-    """Returns once this process runs where the package is installed."""
+def enter(*debs):
+    """Returns once this process runs where the packages are installed."""
     stage = os.environ.get(_STAGE)
     if stage == "installed":
         return
     if stage is not None:
         # The re-run inside the namespace: install, then carry on with the test run.
-        _install(pathlib.Path(deb), pathlib.Path(stage))
+        _install([pathlib.Path(deb) for deb in debs], pathlib.Path(stage))
         os.environ[_STAGE] = "installed"
         return
     if os.geteuid() != 0:
         _fail("it must run as root (it mounts overlays and runs dpkg).")
-    if not pathlib.Path(deb).is_file():
-        _fail(f"there is no package at {deb}")
+    for deb in debs:
+        if not pathlib.Path(deb).is_file():
+            _fail(f"there is no package at {deb}")
     # The mount point is made out here so that it can be removed once the namespace is gone.
     scratch = tempfile.mkdtemp(prefix="veq-pkg-root-")
     try:

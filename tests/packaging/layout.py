@@ -12,6 +12,23 @@ BRIDGE_MODULE = "web-extensions/libveq-meet-bridge.so"
 APP_MODULE = "libveq-meet-app.so"
 SCHEME = "veqmeet"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
+# The packages: what both engines share, and one package per engine holding its modules; apt
+# installs the first engine of the shared package's alternatives unless told otherwise.
+PACKAGE = "veq-meet"
+ENGINES = ("qt", "webkit")
+VIRTUAL_ENGINE = "veq-meet-engine"
+
+
+def engine_package(engine):
+    return f"{VIRTUAL_ENGINE}-{engine}"
+
+
+def engine_modules(engine):
+    """The modules an engine's package holds, relative to the program's folder: the application
+    module, and for WebKitGTK the bridge's module of its web processes."""
+    return [APP_MODULE] + ([BRIDGE_MODULE] if engine == "webkit" else [])
+
+
 # Relative to the manual folder: English where no other language is asked for, and Uzbek.
 MAN_PAGES = (f"man1/{COMMAND}.1", f"uz/man1/{COMMAND}.1")
 

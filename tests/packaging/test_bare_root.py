@@ -1,7 +1,9 @@
-"""The package on a clean Debian system: installed with apt into a bare root with only what it
-declares, the program started there on a test desktop (X server, session bus and status-bar
-host of the harness, reached through their sockets) draws its launcher, joins a room of the
-stand-in service, shows its tray menu and quits; then the purge leaves nothing of it behind.
+"""The packages on a clean Debian system: installed with apt into a bare root with only what they
+declare (the shared package alone, for which apt picks the Qt WebEngine engine, or with the
+WebKitGTK engine asked for by name), the program started there on a test desktop (X server,
+session bus and status-bar host of the harness, reached through their sockets) draws its
+launcher, joins a room of the stand-in service, shows its tray menu and quits; then the purge
+of the shared package takes the engine with it and leaves nothing behind.
 
 The X server, the bus and the tray host run outside the root on purpose: they are the person's
 desktop, not the package's dependencies. Everything the program and its web processes load
@@ -15,16 +17,20 @@ import time
 import unittest
 
 import bare_root
-from layout import APP_ID, COMMAND
+from layout import APP_ID, COMMAND, ENGINES, PACKAGE, engine_package
 
 ENV = os.environ
 FOLDER = pathlib.Path(ENV["VEQ_PKG_BARE_ROOT_DIR"])
-ROOT = bare_root.prepare(ENV["VEQ_PKG_DEB"], FOLDER)
+ENGINE = ENV["VEQ_PKG_ENGINE"]
+# Every package `make package` made is on offer; apt is asked for the shared package, and for
+# an engine only when it is not the one apt takes by itself (the first of the alternatives).
+DEBS = sorted(pathlib.Path(ENV["VEQ_PKG_DEB_DIR"]).glob(f"*_{ENV['VEQ_PKG_VERSION']}_*.deb"))
+ASKED = [PACKAGE] + ([engine_package(ENGINE)] if ENGINE != ENGINES[0] else [])
+ROOT = bare_root.prepare(DEBS, ASKED, FOLDER)
 
 # The harness's namespaces are made after the root, which they see at the same path.
 from harness import DesktopTestCase, roads  # noqa: E402
 
-PACKAGE = "veq-meet"
 SHOW, QUIT = "Ko\u02bbrsatish", "Chiqish"
 # The dynamic loader's record of a library opened while running (LD_DEBUG=files).
 LOADED = re.compile(r"file=(\S+) \[\d+\];\s+dynamically loaded by (\S+) ")
@@ -39,10 +45,18 @@ class BareRootTest(DesktopTestCase):
         return subprocess.run(bare_root.command(ROOT, *argv), env=env, capture_output=True,
                               text=True, timeout=timeout, stdin=subprocess.DEVNULL)
 
+    def installed(self, package):
+        status = self.in_root("dpkg-query", "--show", "--showformat=${db:Status-Status}",
+                              package)
+        return status.stdout == "installed"
+
     def test_runs_on_what_it_declares_and_purges_clean(self):
-        listed = self.in_root("dpkg-query", "--listfiles", PACKAGE)
-        self.assertEqual(listed.returncode, 0, listed.stderr)
-        self.files = {p for p in listed.stdout.splitlines() if p.startswith("/")}
+        self.assertEqual([e for e in ENGINES if self.installed(engine_package(e))], [ENGINE])
+        self.files = set()
+        for package in (PACKAGE, engine_package(ENGINE)):
+            listed = self.in_root("dpkg-query", "--listfiles", package)
+            self.assertEqual(listed.returncode, 0, listed.stderr)
+            self.files |= {p for p in listed.stdout.splitlines() if p.startswith("/")}
         loads = self.desktop.root / "ld-debug"
         loads.mkdir()
         with self.subTest("run"):
@@ -87,22 +101,26 @@ class BareRootTest(DesktopTestCase):
 
     def purge(self):
         started = time.monotonic()
-        owned = [p for p in self.files
-                 if not (ROOT / p[1:]).is_dir() or p.endswith(f"/{PACKAGE}")]
+        # The packages' files, and their own folders: the program's and the documentation's.
+        owned = [p for p in self.files if not (ROOT / p[1:]).is_dir()
+                 or p.startswith(f"/usr/lib/{PACKAGE}")
+                 or pathlib.PurePath(p).name.startswith(PACKAGE)]
         # The desktop database and the icon cache know the package before, so that their
-        # forgetting it counts.
-        self.assertLessEqual({"usr/share/applications/mimeinfo.cache",
-                              "usr/share/icons/hicolor/icon-theme.cache"}, set(self.mentions()))
+        # forgetting it counts. The icon cache is GTK's (gtk-update-icon-cache), made only where
+        # the engine brought GTK: not for Qt WebEngine.
+        caches = {"usr/share/applications/mimeinfo.cache"}
+        if ENGINE == "webkit":
+            caches.add("usr/share/icons/hicolor/icon-theme.cache")
+        self.assertLessEqual(caches, set(self.mentions()))
 
         done = self.in_root("apt-get", "purge", "--yes", PACKAGE)
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         print(f"\nthe purge took {time.monotonic() - started:.0f} s")
 
-        status = self.in_root("dpkg-query", "--show", "--showformat=${db:Status-Status}",
-                              PACKAGE)
-        self.assertIn(status.stdout, ("", "not-installed"), status.stderr)
+        for package in (PACKAGE, engine_package(ENGINE)):
+            self.assertFalse(self.installed(package), package)
         self.assertEqual([p for p in owned if os.path.lexists(ROOT / p[1:])], [])
-        self.assertEqual(sorted(p.name for p in (ROOT / "var/lib/dpkg/info").glob(f"{PACKAGE}.*")),
+        self.assertEqual(sorted(p.name for p in (ROOT / "var/lib/dpkg/info").glob(f"{PACKAGE}*")),
                          [])
         self.assertEqual(self.mentions(), [])
 

@@ -8,19 +8,23 @@ import shutil
 import subprocess
 import unittest
 
-from layout import APP_MODULE, BRIDGE_MODULE, COMMAND, hardening_failures
+from layout import APP_MODULE, COMMAND, engine_modules, hardening_failures
 
 BUILD = pathlib.Path(os.environ["VEQ_PKG_BUILD_DIR"])
 SOURCE = pathlib.Path(os.environ["VEQ_PKG_SOURCE_DIR"])
+ENGINE = os.environ["VEQ_PKG_ENGINE"]
 STARTER = BUILD / COMMAND
 MODULE = BUILD / APP_MODULE
-BRIDGE = BUILD / BRIDGE_MODULE
-BINARIES = (STARTER, MODULE, BRIDGE)
+# The starter and the modules of this tree's engine, as its package ships them.
+BINARIES = (STARTER, *(BUILD / module for module in engine_modules(ENGINE)))
 
 STARTER_LIBRARIES = {"libglib-2.0.so.0", "libgobject-2.0.so.0", "libgio-2.0.so.0", "libc.so.6"}
 # What the module uses itself, beyond what the toolkit and the engine bring.
-MODULE_LIBRARIES = {"libgtk-3.so.0", "libwebkit2gtk-4.1.so.0", "libjson-glib-1.0.so.0",
-                    "libdbusmenu-glib.so.4", "libbrotlidec.so.1", "libicuuc.so.72"}
+MODULE_LIBRARIES = {"libjson-glib-1.0.so.0", "libdbusmenu-glib.so.4", "libbrotlidec.so.1",
+                    "libicuuc.so.72"} | {
+    "webkit": {"libgtk-3.so.0", "libwebkit2gtk-4.1.so.0"},
+    "qt": {"libQt6Widgets.so.6", "libQt6WebEngineCore.so.6", "libQt6WebEngineWidgets.so.6"},
+}[ENGINE]
 ENTRY_POINT = "veq_meet_app_main"
 
 

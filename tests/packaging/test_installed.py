@@ -1,5 +1,6 @@
-"""The installed package on a desktop: the command on PATH starts the program, veqmeet: links
-find it through the desktop database and D-Bus activation, and only one copy runs."""
+"""The installed packages (the shared one and this tree's engine) on a desktop: the command on
+PATH starts the program with its engine, veqmeet: links find it through the desktop database and
+D-Bus activation, and only one copy runs."""
 import os
 import pathlib
 import shutil
@@ -7,12 +8,12 @@ import unittest
 
 import install_sandbox
 
-install_sandbox.enter(os.environ["VEQ_PKG_DEB"])
+install_sandbox.enter(os.environ["VEQ_PKG_DEB"], os.environ["VEQ_PKG_ENGINE_DEB"])
 
 # The harness's namespaces are made after the install and see it.
-from harness import DesktopTestCase, Window, roads, wait_until  # noqa: E402
+from harness import DesktopTestCase, Window, config, roads, wait_until  # noqa: E402
 
-from layout import APP_ID, APP_MODULE, BRIDGE_MODULE, COMMAND  # noqa: E402
+from layout import APP_ID, APP_MODULE, COMMAND, engine_modules  # noqa: E402
 
 TITLE = "VEQ Meet"
 PRIVATE_DIR = pathlib.Path("/usr/lib/veq-meet")
@@ -70,16 +71,20 @@ class InstalledProgramTest(DesktopTestCase):
         roads.wait_launcher(window, timeout=40)
         self.screenshot("installed-command")
         self.assertEqual(executable_of(window.pid()), PROGRAM)
-        # Both modules come from the program's own folder, reached through the command's
-        # symlink: the application module in the program, the bridge in the web process.
+        # The modules come from the program's own folder, reached through the command's
+        # symlink: the application module in the program, WebKitGTK's bridge in its web
+        # process (Qt WebEngine loads no module of ours into its processes).
         self.assertIn(program.pid, processes_mapping(PRIVATE_DIR / APP_MODULE))
-        bridge = PRIVATE_DIR / BRIDGE_MODULE
-        users = wait_until(lambda: processes_mapping(bridge), 30,
-                           f"a web process to load {bridge}")
-        self.assertNotIn(program.pid, users, "the bridge belongs in the web process only")
-        for user in users:
-            self.assertNotIn(user, processes_mapping(PRIVATE_DIR / APP_MODULE),
-                             "the application module belongs in the program only")
+        for module in engine_modules(config.ENGINE):
+            if module == APP_MODULE:
+                continue
+            bridge = PRIVATE_DIR / module
+            users = wait_until(lambda: processes_mapping(bridge), 30,
+                               f"a web process to load {bridge}")
+            self.assertNotIn(program.pid, users, "the bridge belongs in the web process only")
+            for user in users:
+                self.assertNotIn(user, processes_mapping(PRIVATE_DIR / APP_MODULE),
+                                 "the application module belongs in the program only")
 
     def test_a_link_starts_the_program_once(self):
         # As a click on a link does on GNOME: GIO asks the desktop database, whose entry asks

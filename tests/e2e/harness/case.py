@@ -86,8 +86,11 @@ class DesktopTestCase(unittest.TestCase):
         if bus_log.exists() and bus_log.stat().st_size:
             out.append("--- session bus (and the programs it started) ---")
             out.append(bus_log.read_text(errors="replace")[-4000:])
-        (self.artifacts / "service.log").write_text(self.service.format_log() + "\n")
-        sys.stderr.write("\n".join(out) + "\n")
+        # The service's log holds what hostile pages sent, lone surrogates included.
+        (self.artifacts / "service.log").write_text(self.service.format_log() + "\n",
+                                                    errors="backslashreplace")
+        sys.stderr.write(("\n".join(out) + "\n").encode(errors="backslashreplace")
+                         .decode(errors="replace"))
 
 
 class TrayTestCase(DesktopTestCase):

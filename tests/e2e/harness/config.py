@@ -24,5 +24,13 @@ ARTIFACTS = pathlib.Path(os.environ.get("VEQ_E2E_ARTIFACTS", REPO / "build" / "e
 # says nothing about leaks: memory checks are made on the plain build only.
 SANITIZED = os.environ.get("VEQ_E2E_SANITIZED") == "1"
 
+# The web engine the program is built with, as the build that ctest runs names it: "webkit"
+# (WebKitGTK) or "qt" (Qt WebEngine). The engine's own tools differ (its processes, its remote
+# inspector, its sandbox), and a few promises are the engine's to keep or not (engines.py).
+ENGINES = ("webkit", "qt")
+ENGINE = os.environ.get("VEQ_E2E_ENGINE", "webkit")
+if ENGINE not in ENGINES:
+    raise SystemExit(f"VEQ_E2E_ENGINE is {ENGINE!r}; it names one of {', '.join(ENGINES)}")
+
 # Xvfb's screen: big enough that a 940x620 window can be centred with room to spare.
 SCREEN_WIDTH, SCREEN_HEIGHT = 1920, 1080

@@ -11,7 +11,7 @@ import subprocess
 import tempfile
 import textwrap
 
-from . import config, namespace
+from . import config, engines, namespace
 from .inhibitions import InhibitService
 from .service import MeetService
 from .waiting import TimeoutExpired, wait_until
@@ -169,9 +169,10 @@ class Desktop:
             "XDG_DATA_DIRS": "/usr/local/share:/usr/share", "XDG_CONFIG_DIRS": "/etc/xdg",
             "XDG_SESSION_TYPE": self.session_type,
         }
-        self._trust_test_authority()
+        self.env.update(engines.harness_environment(config.ENGINE))
+        self.trust_test_authority(self.home)
         # The sanitizers' own settings, read by their runtimes when a sanitized build is tested.
-        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "QTWEBENGINE_DISABLE_SANDBOX"):
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
             if name in os.environ:
                 self.env[name] = os.environ[name]
         self._start_display()
@@ -182,17 +183,27 @@ class Desktop:
             self._start_tray_host()
         self.service = MeetService(self.world).start()
 
-    def _trust_test_authority(self):
-        """Chromium's engine (Qt WebEngine) trusts NSS's own roots and the user's NSS database,
-        not the system's bundle: the run's authority goes into the private home's database."""
-        nssdb = self.home / ".pki" / "nssdb"
-        nssdb.mkdir(parents=True, mode=0o700)
-        ca = self.root / "test-ca.pem"
-        ca.write_bytes(self.world.authority.pem)
-        for argv in (["certutil", "-d", f"sql:{nssdb}", "-N", "--empty-password"],
-                     ["certutil", "-d", f"sql:{nssdb}", "-A", "-t", "C,,", "-n", "veq-e2e-ca",
-                      "-i", str(ca)]):
-            subprocess.run(argv, check=True, capture_output=True)
+    def trust_test_authority(self, home, engine=config.ENGINE):
+        """Makes the run's authority trusted by the engine for a user whose home is home.
+
+        WebKitGTK reads the system's CA bundle, which the namespace has already extended.
+        Chromium, and so Qt WebEngine, reads the user's NSS database ($HOME/.pki/nssdb) beside
+        its built-in roots, where a person adds an authority of their own too."""
+        if engine != "qt":
+            return
+        database = pathlib.Path(home) / ".pki" / "nssdb"
+        if (database / "cert9.db").exists():
+            return
+        database.mkdir(parents=True, exist_ok=True, mode=0o700)
+        authority = self.root / "test-authority.pem"
+        authority.write_bytes(self.world.authority.pem)
+        for argv in (["certutil", "-N", "-d", f"sql:{database}", "--empty-password"],
+                     ["certutil", "-A", "-d", f"sql:{database}", "-n", "veq-e2e-authority",
+                      "-t", "C,,", "-i", str(authority)]):
+            done = subprocess.run(argv, capture_output=True, text=True, timeout=60,
+                                  stdin=subprocess.DEVNULL)
+            if done.returncode != 0:
+                raise RuntimeError(f"{' '.join(argv)} failed: {done.stdout}{done.stderr}")
 
     def _spawn(self, argv, log, stdout=None, **kw):
         """Starts a helper of the session; its output goes to <root>/<log>."""

@@ -1,14 +1,51 @@
 """The processes below the program: the web engine's web processes (one runs the window's
 pages) and its network process, found by walking /proc, and ended as the kernel's
-out-of-memory killer ends them."""
+out-of-memory killer ends them.
+
+Each engine names them its own way: WebKitGTK runs WebKitWebProcess and WebKitNetworkProcess;
+Qt WebEngine runs Chromium's processes as QtWebEngineProcess, each told its role by --type
+(a page's renderer is --type=renderer, the network service a utility process).
+"""
+import dataclasses
 import os
 import signal
 
+from . import config
 from .waiting import wait_until
 
-# Command names as the kernel keeps them: the first 15 bytes.
-WEB_PROCESS = "WebKitWebProces"
-NETWORK_PROCESS = "WebKitNetworkPr"
+
+@dataclasses.dataclass(frozen=True)
+class Kind:
+    """A kind of the engine's processes: its command name as the kernel keeps it (the first 15
+    bytes), and, where one executable plays several roles, an argument that tells this one."""
+    name: str
+    command: str
+    argument: str = ""
+
+    def matches(self, pid, command):
+        if command != self.command:
+            return False
+        return not self.argument or self.argument in arguments(pid)
+
+
+_KINDS = {
+    "webkit": (Kind("web process", "WebKitWebProces"),
+               Kind("network process", "WebKitNetworkPr")),
+    "qt": (Kind("renderer", "QtWebEngineProc", "--type=renderer"),
+           Kind("network service", "QtWebEngineProc",
+                "--utility-sub-type=network.mojom.NetworkService")),
+}
+WEB_PROCESS, NETWORK_PROCESS = _KINDS[config.ENGINE]
+
+
+def arguments(pid):
+    """A process's command line, word by word. Chromium's processes write theirs anew as one
+    string with spaces, so the words are split at both."""
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
+            return cmdline.read().decode(errors="replace").replace("\0", " ").split()
+    except OSError:
+        return []
 
 
 def descendants(pid):
@@ -33,9 +70,9 @@ def descendants(pid):
     return found
 
 
-def engine_processes(pid, name):
-    """Pids of the processes with that command name below the program."""
-    return [child for child, child_name in descendants(pid) if child_name == name]
+def engine_processes(pid, kind):
+    """Pids of the processes of that kind below the program."""
+    return [child for child, command in descendants(pid) if kind.matches(child, command)]
 
 
 def _gone(pid):
@@ -46,15 +83,15 @@ def _gone(pid):
         return True
 
 
-def kill_engine_processes(pid, name, timeout=60):
-    """SIGKILLs every process of that name below the program, once there is one, and waits
+def kill_engine_processes(pid, kind, timeout=60):
+    """SIGKILLs every process of that kind below the program, once there is one, and waits
     until they have ended; returns their pids."""
-    victims = wait_until(lambda: engine_processes(pid, name), timeout, f"a {name} process")
+    victims = wait_until(lambda: engine_processes(pid, kind), timeout, f"a {kind.name}")
     for victim in victims:
         try:
             os.kill(victim, signal.SIGKILL)
         except ProcessLookupError:
             pass
     wait_until(lambda: all(_gone(victim) for victim in victims), timeout,
-               f"the killed {name} processes to end")
+               f"the killed {kind.name} processes to end")
     return victims

@@ -58,9 +58,12 @@ def open_service_page(window, service, path, code="road-in"):
     service.page_scripts[room] = f"location.replace({path!r});"
     mark = service.mark()
     join_from_launcher(window, code)
-    want = urllib.parse.urlsplit(path).path
-    return service.wait_report(after=mark, event="load",
-                               href=lambda href: urllib.parse.urlsplit(href).path == want)
+    # Compared unescaped: Chromium (Qt WebEngine) writes escaped letters of a path as the
+    # letters themselves, WebKitGTK keeps them as the page gave them.
+    want = urllib.parse.unquote(urllib.parse.urlsplit(path).path)
+    return service.wait_report(
+        after=mark, event="load",
+        href=lambda href: urllib.parse.unquote(urllib.parse.urlsplit(href).path) == want)
 
 # The launcher's status line colour, #a62823: a failure text is on show.
 LAUNCHER_STATUS_RED = (0xa6, 0x28, 0x23)

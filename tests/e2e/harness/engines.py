@@ -1,0 +1,33 @@
+"""What differs between the program's two engines, for the harness and the scenarios: which
+engine is under test, and the mark for a case that holds for one engine only."""
+import os
+import unittest
+
+from . import config
+
+
+def only_on(engine, reason):
+    """Marks a test (or a whole case) that holds on one engine only; on the other it is
+    reported as skipped, with the reason. The reason says why the other engine has no such
+    promise, not that the test is inconvenient there."""
+    if engine not in config.ENGINES:
+        raise ValueError(f"no engine named {engine!r}")
+    return unittest.skipUnless(config.ENGINE == engine, f"only on {engine}: {reason}")
+
+
+# Whether pages get WebRTC (RTCPeerConnection) from the engine as Debian 12 ships it: its
+# WebKitGTK is built without, its Qt WebEngine carries Chromium's. Where it is missing a room
+# shows the program's notice that sends the person to the browser.
+HAS_WEBRTC = {"webkit": False, "qt": True}[config.ENGINE]
+
+
+def harness_environment(engine):
+    """What the harness adds to the environment of a program on that engine.
+
+    Chromium's sandbox refuses to start as root, and the harness runs everything as root (it
+    makes namespaces). The program never turns the sandbox off itself; the harness does, for
+    root only, through the engine's own variable. A person's run keeps it (test_sandbox starts
+    the program as an ordinary user)."""
+    if engine == "qt" and os.geteuid() == 0:
+        return {"QTWEBENGINE_DISABLE_SANDBOX": "1"}
+    return {}

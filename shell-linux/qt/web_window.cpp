@@ -22,6 +22,7 @@
 #include "shell-linux/gio/bridge_json.h"
 #include "shell-linux/gio/main_thread.h"
 #include "shell-linux/gio/runtime.h"
+#include "shell-linux/qt/answer_watch.h"
 #include "shell-linux/qt/bridge_scheme.h"
 #include "shell-linux/qt/bridge_script.h"
 #include "shell-linux/qt/capture_state.h"
@@ -29,6 +30,7 @@
 #include "shell-linux/qt/history_steps.h"
 #include "shell-linux/qt/load_errors.h"
 #include "shell-linux/qt/media_permissions.h"
+#include "shell-linux/qt/renderer_end.h"
 #include "shell-linux/qt/web_page.h"
 #include "shell/browser_pages.h"
 #include "shell/local_pages.h"
@@ -113,7 +115,16 @@ shell::Status WebWindow::navigate(const url::Url& target) {
 
 void WebWindow::load(const QUrl& address) {
   requested_ = address;
+  load_pending_ = true;
   view_->load(address);
+}
+
+// The engine tells the page's handler of the end (renderProcessTerminated) as for a crash.
+shell::Status WebWindow::end_page_process() {
+  return gio::call_on_main([&]() -> shell::Status {
+    if (!view_) return shell::Error{"window " + label_ + " is closed"};
+    return end_renderer(*view_->page());
+  });
 }
 
 shell::Status WebWindow::reload() {
@@ -191,6 +202,7 @@ struct WindowContext {
   shell::PageLostHook page_lost_hook;
   shell::ContextMenuHook context_menu_hook;
   std::unique_ptr<CaptureReport> capture;
+  std::unique_ptr<AnswerWatch> answer_watch{};
   bool provisional = false;  // a load is on its way and has not committed
   QUrl loading;              // what it loads
   std::string shown_address{};
@@ -270,6 +282,12 @@ void on_loading_changed(const std::shared_ptr<WindowContext>& context, QWebEngin
     return;
   }
   context->provisional = false;
+  // A page that loaded ends any older ask; a later ask ends with its own address.
+  if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
+      context->window->pending_load() == info.url()) {
+    context->window->load_ended();
+  }
+  if (context->answer_watch) context->answer_watch->page_loaded();
   if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
     // The document that held the devices is gone.
     context->capture->released();
@@ -301,6 +319,10 @@ void on_url_changed(WindowContext& context, const QUrl& address) {
 void on_render_process_gone(WindowContext& context) {
   shell::PageLost lost{.shown = context.window->committed_url(), .loading = std::nullopt};
   if (context.provisional) lost.loading = parse_address(context.loading);
+  // An address the program asked for while the page hung: the engine may not have started it.
+  if (const auto asked = context.window->pending_load()) lost.loading = parse_address(*asked);
+  context.window->load_ended();
+  if (context.answer_watch) context.answer_watch->process_ended();
   // Whatever commits next is news.
   context.provisional = false;
   context.shown_address.clear();
@@ -491,6 +513,12 @@ void WebWindowBuilder::on_load_failed(shell::LoadFailedHook hook) {
 
 void WebWindowBuilder::on_page_lost(shell::PageLostHook hook) { page_lost_hook_ = std::move(hook); }
 
+void WebWindowBuilder::on_page_unresponsive(std::chrono::milliseconds after,
+                                            shell::PageUnresponsiveHook hook) {
+  unresponsive_after_ = after;
+  page_unresponsive_hook_ = std::move(hook);
+}
+
 void WebWindowBuilder::on_capture_changed(shell::CaptureHook hook) {
   capture_hook_ = std::move(hook);
 }
@@ -540,6 +568,11 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
     return hook && hook(shell::PageRequest{web_window->committed_url()});
   });
   view->setPage(page);
+  if (page_unresponsive_hook_) {
+    context->answer_watch = std::make_unique<AnswerWatch>(
+        page, unresponsive_after_,
+        [web_window, hook = std::move(page_unresponsive_hook_)] { hook(*web_window); });
+  }
   view->open_menu = [context, view](const QPoint& where) {
     open_context_menu(*view, where, context->context_menu_hook, context->window->committed_url(),
                       browser_page_list(*context));

@@ -4,6 +4,7 @@
 #include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QWidget>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <set>
@@ -44,6 +45,7 @@ class WebWindow : public shell::Window {
   shell::Status show_notice(shell::Notice notice) override;
   shell::Status hide_notice() override;
   shell::Status announce(const std::string& text) override;
+  shell::Status end_page_process() override;
 
   // Main thread only.
   void attach(QWidget* window, QWebEngineView* view, NoticeBar* notice_bar, Announcer* announcer);
@@ -61,6 +63,11 @@ class WebWindow : public shell::Window {
   void page_committed(const QUrl& address);
   // Loads the address in the view; until the engine starts the load, it is the current one.
   void load(const QUrl& address);
+  // The address asked for last, while the engine has not ended its load (load_ended).
+  std::optional<QUrl> pending_load() const {
+    return load_pending_ ? std::optional<QUrl>(requested_) : std::nullopt;
+  }
+  void load_ended() { load_pending_ = false; }
 
  private:
   template <class F>
@@ -74,6 +81,7 @@ class WebWindow : public shell::Window {
   std::set<std::pair<std::string, std::string>> subscriptions_;
   std::optional<url::Url> committed_url_;
   QUrl requested_;
+  bool load_pending_ = false;
 };
 
 class WebWindowBuilder : public shell::WindowBuilder {
@@ -92,6 +100,8 @@ class WebWindowBuilder : public shell::WindowBuilder {
   void on_page_lost(shell::PageLostHook hook) override;
   void on_capture_changed(shell::CaptureHook hook) override;
   void on_context_menu(shell::ContextMenuHook hook) override;
+  void on_page_unresponsive(std::chrono::milliseconds after,
+                            shell::PageUnresponsiveHook hook) override;
   shell::Expected<std::shared_ptr<shell::Window>> build() override;
 
  private:
@@ -115,6 +125,8 @@ class WebWindowBuilder : public shell::WindowBuilder {
   shell::PageLostHook page_lost_hook_;
   shell::CaptureHook capture_hook_;
   shell::ContextMenuHook context_menu_hook_;
+  std::chrono::milliseconds unresponsive_after_{};
+  shell::PageUnresponsiveHook page_unresponsive_hook_;
 };
 
 }  // namespace veq::qt

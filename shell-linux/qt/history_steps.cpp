@@ -33,11 +33,13 @@ bool can_step_history(QWebEngineView& view, const std::vector<url::Url>& browser
   return step_index(view, browser_pages, direction).has_value();
 }
 
-bool step_history(QWebEngineView& view, const std::vector<url::Url>& browser_pages,
-                  HistoryDirection direction) {
+std::optional<QUrl> step_history(QWebEngineView& view, const std::vector<url::Url>& browser_pages,
+                                 HistoryDirection direction) {
   const auto index = step_index(view, browser_pages, direction);
-  if (index) view.history()->goToItem(view.history()->itemAt(*index));
-  return index.has_value();
+  if (!index) return std::nullopt;
+  const auto item = view.history()->itemAt(*index);
+  view.history()->goToItem(item);
+  return item.url();
 }
 
 }  // namespace veq::qt

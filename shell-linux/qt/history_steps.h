@@ -2,6 +2,7 @@
 
 #include <QtWebEngineWidgets/QWebEngineView>
 
+#include <optional>
 #include <vector>
 
 #include "url/url.h"
@@ -15,8 +16,8 @@ enum class HistoryDirection { back = -1, forward = 1 };
 bool can_step_history(QWebEngineView& view, const std::vector<url::Url>& browser_pages,
                       HistoryDirection direction);
 
-// Takes that step, when there is one; whether there was.
-bool step_history(QWebEngineView& view, const std::vector<url::Url>& browser_pages,
-                  HistoryDirection direction);
+// Takes that step, when there is one; the address it goes to.
+std::optional<QUrl> step_history(QWebEngineView& view, const std::vector<url::Url>& browser_pages,
+                                 HistoryDirection direction);
 
 }  // namespace veq::qt

@@ -100,8 +100,9 @@ shell::Status WebWindow::hide() {
 shell::Expected<url::Url> WebWindow::current_url() {
   return gio::call_on_main([&]() -> shell::Expected<url::Url> {
     if (!view_) return shell::Error{"window " + label_ + " is closed"};
-    // Until the engine has started a load, the view names no address: the one asked for counts.
-    const QUrl address = view_->url().isEmpty() ? requested_ : view_->url();
+    // A load the program asked for is the window's address until it ends, as the engine has
+    // perhaps not started it (a hung page holds it); before any load the view names none.
+    const QUrl address = load_pending_ || view_->url().isEmpty() ? requested_ : view_->url();
     if (address.isEmpty()) return shell::Error{"the web view shows no address"};
     auto parsed = parse_address(address);
     if (!parsed) return shell::Error{"unreadable address: " + address.toString().toStdString()};
@@ -114,8 +115,7 @@ shell::Status WebWindow::navigate(const url::Url& target) {
 }
 
 void WebWindow::load(const QUrl& address) {
-  requested_ = address;
-  load_pending_ = true;
+  load_requested(address);
   view_->load(address);
 }
 
@@ -412,11 +412,14 @@ void add_shortcuts(QWidget& window, QWebEngineView& view, NoticeBar& notice_bar,
     shortcut->setContext(Qt::WindowShortcut);
     QObject::connect(shortcut, &QShortcut::activated, &window, action);
   };
+  // A step is a load the program asked for, as one by address is (a hung page may hold it).
   const auto back = [&view, context] {
-    step_history(view, browser_page_list(*context), HistoryDirection::back);
+    const auto to = step_history(view, browser_page_list(*context), HistoryDirection::back);
+    if (to) context->window->load_requested(*to);
   };
   const auto forward = [&view, context] {
-    step_history(view, browser_page_list(*context), HistoryDirection::forward);
+    const auto to = step_history(view, browser_page_list(*context), HistoryDirection::forward);
+    if (to) context->window->load_requested(*to);
   };
   bind(QKeySequence(Qt::ALT | Qt::Key_Left), back);
   bind(QKeySequence(Qt::Key_Back), back);

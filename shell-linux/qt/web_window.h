@@ -67,6 +67,10 @@ class WebWindow : public shell::Window {
   std::optional<QUrl> pending_load() const {
     return load_pending_ ? std::optional<QUrl>(requested_) : std::nullopt;
   }
+  void load_requested(const QUrl& address) {
+    requested_ = address;
+    load_pending_ = true;
+  }
   void load_ended() { load_pending_ = false; }
 
  private:

@@ -3,35 +3,20 @@
 #include <optional>
 
 #include "shell-linux/gio/private_folder.h"
+#include "shell-linux/gio/site_folders.h"
 
 namespace veq::gtk {
 namespace {
 
 constexpr const char* COOKIE_STORE = "cookies.sqlite";
 
-std::string in_folder(const gchar* base, const std::string& identifier) {
-  glib::GCharPtr path(g_build_filename(base, identifier.c_str(), nullptr));
-  return path.get();
-}
-
-// The first of the folders that cannot be made the user's alone, as a person reads its path.
-std::optional<std::string> refused_folder(const std::string& data, const std::string& cache) {
-  for (const auto* folder : {&data, &cache}) {
-    if (!gio::make_private_folder(*folder)) {
-      glib::GCharPtr shown(g_filename_display_name(folder->c_str()));
-      return std::string(shown.get());
-    }
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 SiteDataManager create_site_data_manager(const std::string& identifier) {
-  const std::string data = in_folder(g_get_user_data_dir(), identifier);
-  const std::string cache = in_folder(g_get_user_cache_dir(), identifier);
-  SiteDataManager site_data{.manager = {},
-                            .storage = {.refused_folder = refused_folder(data, cache)}};
+  const gio::SiteFolders folders = gio::make_site_folders(identifier);
+  const std::string& data = folders.data;
+  const std::string& cache = folders.cache;
+  SiteDataManager site_data{.manager = {}, .storage = {.refused_folder = folders.refused}};
   // Others could read or plant what the engine would write there: nothing goes to disk, and the
   // person signs in again next time rather than leave a session where others could take it.
   if (site_data.storage.refused_folder) {

@@ -155,6 +155,14 @@ def profile(desktop, tag, engine):
     return base, env
 
 
+def bench_desktop(name, **options):
+    """The test desktop as most people have it: no assistive technology in use, so Qt serves no
+    page's accessible tree (GTK serves its own always), in our program as in the floors."""
+    from harness import Desktop
+
+    return Desktop(name, assistive_technology=False, **options)
+
+
 def engine_environment(engine):
     """What the harness adds to the environment of a program on that engine (none for a
     program on no engine of ours, as Chromium)."""

@@ -3,7 +3,7 @@ import json
 import statistics
 import time
 
-from measuring import log, process_tree, pss_kib, stop_program, tree_memory
+from measuring import bench_desktop, log, process_tree, pss_kib, stop_program, tree_memory
 from scenario import Bullets, Figure, Goal, Paragraph, Row, Scenario, Section, Table
 
 REFUSED = "Command open_meet not allowed by ACL"
@@ -42,11 +42,11 @@ _SCRIPT = """
 
 
 def run(settings, results):
-    from harness import Desktop, roads
+    from harness import roads
 
     per_call, totals, growth, outcomes, pss = [], [], [], {}, []
     gap_ms = 3000
-    with Desktop("bench-bridge") as desktop:
+    with bench_desktop("bench-bridge") as desktop:
         service = desktop.service
         service.page_scripts[_PAGE] = _SCRIPT % {
             "rounds": settings.runs, "calls": settings.bridge_calls, "gap": gap_ms,

@@ -1,8 +1,8 @@
 """CPU time of the whole tree while the window is hidden in the status bar, for each build."""
 import time
 
-from measuring import (clock_ticks_per_second, cpu_ticks, engine_environment, log, process_tree,
-                       stop_program, thread_ns)
+from measuring import (bench_desktop, clock_ticks_per_second, cpu_ticks, engine_environment, log,
+                       process_tree, stop_program, thread_ns)
 from scenario import Bullets, Figure, Goal, Paragraph, Row, Scenario, Section, Table, median
 from settings import ENGINE_NAMES
 
@@ -28,10 +28,10 @@ def run(settings, results):
     load and the hide (collecting the launcher's garbage, releasing a hidden page's memory,
     the warm connection idling out), and the window after it, when only what recurs is left.
     Each build in turn, run after run."""
-    from harness import Desktop, roads, wait_until
+    from harness import roads, wait_until
 
     windows = {key: {ENGINE_NAMES[e]: ([], {}) for e in settings.builds} for key, _ in WINDOWS}
-    with Desktop("bench-hidden", tray_host=True) as desktop:
+    with bench_desktop("bench-hidden", tray_host=True) as desktop:
         for engine in settings.builds:
             desktop.trust_test_authority(desktop.home, engine)
         for i in range(settings.runs):

@@ -4,7 +4,7 @@ import socket
 import ssl
 import time
 
-from measuring import engine_environment, log, stop_program
+from measuring import bench_desktop, engine_environment, log, stop_program
 from scenario import Figure, Goal, Paragraph, Row, Scenario, Section, Table, median
 from settings import ENGINE_NAMES
 
@@ -32,12 +32,12 @@ def run(settings, results):
     gi.require_version("Gio", "2.0")
     from gi.repository import Gio, GLib
 
-    from harness import Desktop, config, roads, session_bus
+    from harness import config, roads, session_bus
 
     labels = {engine: ENGINE_NAMES[engine] for engine in settings.builds}
     latencies, replies, floors = ({label: [] for label in labels.values()} for _ in range(3))
     tls = ssl.create_default_context()  # the system store, with the run's own authority in it
-    with Desktop("bench-link") as desktop:
+    with bench_desktop("bench-link") as desktop:
         desktop.install_program_integration()
         for engine in settings.builds:
             desktop.trust_test_authority(desktop.home, engine)

@@ -3,7 +3,8 @@ import pathlib
 import statistics
 import subprocess
 
-from measuring import clock_ticks_per_second, cpu_ticks, log, process_tree, stop_program
+from measuring import (bench_desktop, clock_ticks_per_second, cpu_ticks, log, process_tree,
+                       stop_program)
 from scenario import (Figure, Goal, Paragraph, Row, Scenario, Section, Table, median, pairwise)
 
 _PAGE, _CLIP = "/bench/room", "/bench/clip.webm"
@@ -45,7 +46,7 @@ def _make_clip(path, seconds):
 
 def run(settings, results):
     """Ours and the unchanged program (--baseline) in turn."""
-    from harness import Desktop, roads
+    from harness import roads
 
     window_s, settle_s = (5, 1) if settings.smoke else (15, 3)
     programs = [("ours", settings.program, None)]
@@ -57,7 +58,7 @@ def run(settings, results):
     cpu = {n: [] for n, _, _ in programs}
     dropped = {n: [] for n, _, _ in programs}
     shown = {n: [] for n, _, _ in programs}
-    with Desktop("bench-room") as desktop:
+    with bench_desktop("bench-room") as desktop:
         service = desktop.service
         service.files[_CLIP] = ("video/webm", _make_clip(desktop.root / "clip.webm",
                                                          window_s + settle_s + 5))

@@ -4,7 +4,7 @@ import statistics
 import subprocess
 import time
 
-from measuring import log, stop_program
+from measuring import bench_desktop, log, stop_program
 from scenario import (Bullets, Figure, Goal, Paragraph, Row, Scenario, Section, Table, median,
                       pairwise)
 
@@ -18,11 +18,11 @@ def _timed_run(argv, desktop):
 
 def run(settings, results):
     """In turn with the least GApplication that does the same hand-over (the floor)."""
-    from harness import Desktop, roads
+    from harness import roads
 
     program = str(settings.program)
     times, floor_times, statuses = [], [], []
-    with Desktop("bench-second") as desktop:
+    with bench_desktop("bench-second") as desktop:
         first = desktop.start_program(name="first")
         try:
             window = first.wait_window()

@@ -4,7 +4,7 @@ import re
 import shutil
 import time
 
-from measuring import PaintedLaunch, engine_environment, log, profile, tree_memory
+from measuring import bench_desktop, PaintedLaunch, engine_environment, log, profile, tree_memory
 from scenario import (Bullets, Figure, Goal, Paragraph, Row, Scenario, Section, Table, median,
                       median_ratio, pairwise, stats)
 
@@ -76,7 +76,6 @@ def _tag(name):
 
 
 def run(settings, results):
-    from harness import Desktop
 
     chosen = programs(settings)
     names = [n for n, _, _ in chosen]
@@ -84,7 +83,7 @@ def run(settings, results):
     memory = {n: [] for n in names}
     processes = {n: [] for n in names}
     breakdown = {n: None for n in names}
-    with Desktop("bench-start") as desktop:
+    with bench_desktop("bench-start") as desktop:
         def once(name, make, engine, counted, i):
             base, env = profile(desktop, _tag(name), engine)
             env.update(engine_environment(engine))

@@ -126,10 +126,11 @@ class Desktop:
 
     session_type = "x11"
 
-    def __init__(self, name="desktop", tray_host=False):
+    def __init__(self, name="desktop", tray_host=False, assistive_technology=True):
         self.world = namespace.world()
         self.name = name
         self.with_tray_host = tray_host
+        self.with_assistive_technology = assistive_technology
         self.tray = None
         self._procs = []
         self.programs = []
@@ -242,7 +243,8 @@ class Desktop:
         if not line:
             raise RuntimeError("dbus-daemon did not start: " + (self.root / "dbus.log").read_text())
         self.env["DBUS_SESSION_BUS_ADDRESS"] = line
-        self._enable_accessibility()
+        if self.with_assistive_technology:
+            self._enable_accessibility()
 
     def _enable_accessibility(self):
         """Says on the accessibility bus's launcher that assistive technology is in use, as a

@@ -137,3 +137,119 @@ def generic(path):
 def attachment(name):
     """The bytes of the file /files/<name>: a text line, then every byte value, many times."""
     return f"VEQ file {name}\n".encode("utf-8") + bytes(range(256)) * 256
+
+
+# A room that carries a call (harness/signalling.py pairs its participants): the camera and the
+# microphone at 640x480 and 30 frames/s, sent to the other participant, whose picture is shown.
+# Its state for the harness's readings is window.veqCall: stats() gives what getStats says of
+# the media both ways, addForeignFrame() puts a frame of another origin in the room that asks
+# for the microphone. Its "leave" button sends the window back to where it came from.
+_CALL = """
+(async function () {
+  var room = %(room)s, call = window.veqCall = {};
+  if (typeof RTCPeerConnection !== 'function') {
+    veqReport({event: 'call', state: 'no-webrtc'});
+    return;
+  }
+  document.getElementById('leave').addEventListener('click', function () { history.back(); });
+  var stream;
+  try {
+    stream = await navigator.mediaDevices.getUserMedia(
+        {audio: true, video: {width: 640, height: 480, frameRate: 30}});
+  } catch (e) {
+    veqReport({event: 'call', state: 'no-media', error: e.name});
+    return;
+  }
+  document.getElementById('self').srcObject = stream;
+  var base = '/signal/' + encodeURIComponent(room);
+  var me = await (await fetch(base + '/join', {method: 'POST', body: '{}'})).json();
+  var pc = new RTCPeerConnection();
+  stream.getTracks().forEach(function (t) { pc.addTrack(t, stream); });
+  // One message after another: the service must hand them on in the order they were made.
+  var sending = Promise.resolve();
+  function send(message) {
+    sending = sending.then(function () {
+      return fetch(base + '/send?peer=' + me.peer, {method: 'POST', body: JSON.stringify(message)});
+    });
+  }
+  pc.ontrack = function (e) { document.getElementById('peer').srcObject = e.streams[0]; };
+  pc.onicecandidate = function (e) { if (e.candidate) send({type: 'candidate', candidate: e.candidate.toJSON()}); };
+  pc.onconnectionstatechange = function () {
+    veqReport({event: 'call', state: pc.connectionState, peer: me.peer});
+  };
+  (async function receive() {
+    for (;;) {
+      var messages = await (await fetch(base + '/poll?peer=' + me.peer)).json();
+      for (var m of messages) {
+        if (m.type === 'offer') {
+          await pc.setRemoteDescription(m);
+          var answer = await pc.createAnswer();
+          await pc.setLocalDescription(answer);
+          send({type: 'answer', sdp: answer.sdp});
+        } else if (m.type === 'answer') {
+          await pc.setRemoteDescription(m);
+        } else if (m.type === 'candidate') {
+          await pc.addIceCandidate(m.candidate);
+        }
+      }
+    }
+  })();
+  if (me.offer) {
+    var offer = await pc.createOffer();
+    await pc.setLocalDescription(offer);
+    send({type: 'offer', sdp: offer.sdp});
+  }
+  call.stats = async function () {
+    var out = {connection: pc.connectionState,
+               tracks: stream.getTracks().map(function (t) { return t.kind + ':' + t.readyState; })};
+    (await pc.getStats()).forEach(function (s) {
+      if (s.type === 'inbound-rtp' && s.kind === 'video') {
+        out.video = {framesDecoded: s.framesDecoded, freezeCount: s.freezeCount,
+                     packetsReceived: s.packetsReceived, width: s.frameWidth,
+                     height: s.frameHeight, fps: s.framesPerSecond};
+      } else if (s.type === 'inbound-rtp' && s.kind === 'audio') {
+        out.audio = {packetsReceived: s.packetsReceived};
+      } else if (s.type === 'outbound-rtp' && s.kind === 'video') {
+        out.sent = {framesEncoded: s.framesEncoded, width: s.frameWidth, height: s.frameHeight};
+      }
+    });
+    return out;
+  };
+  call.addForeignFrame = function () {
+    var frame = document.createElement('iframe');
+    frame.src = %(frame)s;
+    frame.allow = 'microphone; camera';
+    frame.width = 300; frame.height = 60;
+    document.body.appendChild(frame);
+  };
+  veqReport({event: 'call', state: 'joined', peer: me.peer, offers: me.offer});
+})();
+"""
+
+# The frame of another origin in a call: it asks for the microphone and says how that ended.
+_ASKS_FOR_MICROPHONE = """
+navigator.mediaDevices.getUserMedia({audio: true}).then(function (stream) {
+  stream.getTracks().forEach(function (t) { t.stop(); });
+  veqReport({event: 'frame-microphone', outcome: 'granted'});
+}, function (e) {
+  veqReport({event: 'frame-microphone', outcome: 'refused', error: e.name});
+});
+"""
+
+CALL_FRAME_PATH = "/call/asks-for-microphone"
+
+
+def call_room(code):
+    frame = f"https://{config.FOREIGN_HOST}{CALL_FRAME_PATH}"
+    body = (f"<h1>Meeting {html.escape(code)}</h1>"
+            '<video id="peer" autoplay playsinline muted width="640" height="480" '
+            'style="background:#000"></video> '
+            '<video id="self" autoplay playsinline muted width="320" height="240"></video>'
+            '<p><button id="leave" style="font-size:22px">Leave</button></p>')
+    return _document("call", f"Meeting {code}", body,
+                     _CALL % {"room": json.dumps(code), "frame": json.dumps(frame)})
+
+
+def asks_for_microphone():
+    return _document("asks-for-microphone", "Frame", "<p>A frame of another site.</p>",
+                     _ASKS_FOR_MICROPHONE)

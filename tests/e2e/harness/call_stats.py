@@ -14,9 +14,20 @@ def _flowing(stats):
                 and stats["video"].get("framesDecoded") and stats["audio"].get("packetsReceived"))
 
 
+def _read_when_ready(page):
+    # A page found in the inspector's list while its document is still being made has no
+    # context for scripts yet.
+    try:
+        return read(page)
+    except RuntimeError as e:
+        if "execution context" in str(e):
+            return None
+        raise
+
+
 def wait_flowing(*pages, timeout=60):
     """Waits until every page decodes its peer's video and receives its audio."""
-    wait_until(lambda: all(_flowing(read(p)) for p in pages), timeout,
+    wait_until(lambda: all(_flowing(_read_when_ready(p)) for p in pages), timeout,
                "video frames decoded and audio packets received at both ends", interval=0.5)
 
 

@@ -142,7 +142,7 @@ def attachment(name):
 # A room that carries a call (harness/signalling.py pairs its participants): the camera and the
 # microphone at 640x480 and 30 frames/s, sent to the other participant, whose picture is shown.
 # Its state for the harness's readings is window.veqCall: stats() gives what getStats says of
-# the media both ways, addForeignFrame() puts a frame of another origin in the room that asks
+# the media both ways, addForeignFrames() puts frames of other origins in the room that ask
 # for the microphone. Its "leave" button sends the window back to where it came from.
 _CALL = """
 (async function () {
@@ -215,25 +215,39 @@ _CALL = """
     });
     return out;
   };
-  call.addForeignFrame = function () {
-    var frame = document.createElement('iframe');
-    frame.src = %(frame)s;
-    frame.allow = 'microphone; camera';
-    frame.width = 300; frame.height = 60;
-    document.body.appendChild(frame);
+  // Frames of other origins, allowed the microphone by the page: a site's, and a sandboxed
+  // document of its own whose origin is no site's. Each says how its ask ended.
+  addEventListener('message', function (e) {
+    if (e.data && e.data.frameMicrophone) {
+      veqReport({event: 'frame-microphone', frame: e.origin, outcome: e.data.frameMicrophone,
+                 error: e.data.error || null});
+    }
+  });
+  call.addForeignFrames = function () {
+    [{src: %(frame)s}, {sandbox: 'allow-scripts', srcdoc: %(frame_document)s}].forEach(function (what) {
+      var frame = document.createElement('iframe');
+      Object.assign(frame, what);
+      frame.allow = 'microphone; camera';
+      frame.width = 300; frame.height = 60;
+      document.body.appendChild(frame);
+    });
   };
   veqReport({event: 'call', state: 'joined', peer: me.peer, offers: me.offer});
 })();
 """
 
-# The frame of another origin in a call: it asks for the microphone and says how that ended.
+# A frame of another origin in a call: it asks for the microphone and tells its page how that
+# ended.
 _ASKS_FOR_MICROPHONE = """
-navigator.mediaDevices.getUserMedia({audio: true}).then(function (stream) {
-  stream.getTracks().forEach(function (t) { t.stop(); });
-  veqReport({event: 'frame-microphone', outcome: 'granted'});
-}, function (e) {
-  veqReport({event: 'frame-microphone', outcome: 'refused', error: e.name});
-});
+function tell(outcome, error) { parent.postMessage({frameMicrophone: outcome, error: error}, '*'); }
+try {
+  navigator.mediaDevices.getUserMedia({audio: true}).then(function (stream) {
+    stream.getTracks().forEach(function (t) { t.stop(); });
+    tell('granted');
+  }, function (e) { tell('refused', e.name); });
+} catch (e) {
+  tell('threw', String(e));
+}
 """
 
 CALL_FRAME_PATH = "/call/asks-for-microphone"
@@ -241,13 +255,18 @@ CALL_FRAME_PATH = "/call/asks-for-microphone"
 
 def call_room(code):
     frame = f"https://{config.FOREIGN_HOST}{CALL_FRAME_PATH}"
-    body = (f"<h1>Meeting {html.escape(code)}</h1>"
-            '<video id="peer" autoplay playsinline muted width="640" height="480" '
-            'style="background:#000"></video> '
-            '<video id="self" autoplay playsinline muted width="320" height="240"></video>'
-            '<p><button id="leave" style="font-size:22px">Leave</button></p>')
+    body = (f"<h1>Meeting {html.escape(code)} "
+            '<button id="leave" style="font-size:22px">Leave</button></h1>'
+            '<div style="display:flex;gap:12px;align-items:flex-start">'
+            '<video id="peer" autoplay playsinline muted width="480" height="360" '
+            'style="background:#000"></video>'
+            '<video id="self" autoplay playsinline muted width="240" height="180" '
+            'style="background:#000"></video></div>')
+    frame_document = f"<script>{_ASKS_FOR_MICROPHONE}</script>"
     return _document("call", f"Meeting {code}", body,
-                     _CALL % {"room": json.dumps(code), "frame": json.dumps(frame)})
+                     _CALL % {"room": json.dumps(code), "frame": json.dumps(frame),
+                              # (no "</script>" may end the page's own script early)
+                              "frame_document": json.dumps(frame_document).replace("</", "<\\/")})
 
 
 def asks_for_microphone():

@@ -32,10 +32,10 @@ def free_port():
         return probe.getsockname()[1]
 
 
-def environment(port):
+def environment(port, engine=config.ENGINE):
     """What the program's environment needs for the inspector to listen on port."""
     variable = {"webkit": "WEBKIT_INSPECTOR_HTTP_SERVER",
-                "qt": "QTWEBENGINE_REMOTE_DEBUGGING"}[config.ENGINE]
+                "qt": "QTWEBENGINE_REMOTE_DEBUGGING"}[engine]
     return {variable: f"127.0.0.1:{port}"}
 
 

@@ -137,3 +137,138 @@ def generic(path):
 def attachment(name):
     """The bytes of the file /files/<name>: a text line, then every byte value, many times."""
     return f"VEQ file {name}\n".encode("utf-8") + bytes(range(256)) * 256
+
+
+# A room that carries a call (harness/signalling.py pairs its participants): the camera and the
+# microphone at 640x480 and 30 frames/s, sent to the other participant, whose picture is shown.
+# Its state for the harness's readings is window.veqCall: stats() gives what getStats says of
+# the media both ways, addForeignFrames() puts frames of other origins in the room that ask
+# for the microphone. Its "leave" button sends the window back to where it came from.
+_CALL = """
+(async function () {
+  var room = %(room)s, call = window.veqCall = {};
+  if (typeof RTCPeerConnection !== 'function') {
+    veqReport({event: 'call', state: 'no-webrtc'});
+    return;
+  }
+  document.getElementById('leave').addEventListener('click', function () { history.back(); });
+  var stream;
+  try {
+    stream = await navigator.mediaDevices.getUserMedia(
+        {audio: true, video: {width: 640, height: 480, frameRate: 30}});
+  } catch (e) {
+    veqReport({event: 'call', state: 'no-media', error: e.name});
+    return;
+  }
+  document.getElementById('self').srcObject = stream;
+  var base = '/signal/' + encodeURIComponent(room);
+  var me = await (await fetch(base + '/join', {method: 'POST', body: '{}'})).json();
+  var pc = new RTCPeerConnection();
+  stream.getTracks().forEach(function (t) { pc.addTrack(t, stream); });
+  // One message after another: the service must hand them on in the order they were made.
+  var sending = Promise.resolve();
+  function send(message) {
+    sending = sending.then(function () {
+      return fetch(base + '/send?peer=' + me.peer, {method: 'POST', body: JSON.stringify(message)});
+    });
+  }
+  pc.ontrack = function (e) { document.getElementById('peer').srcObject = e.streams[0]; };
+  pc.onicecandidate = function (e) { if (e.candidate) send({type: 'candidate', candidate: e.candidate.toJSON()}); };
+  pc.onconnectionstatechange = function () {
+    veqReport({event: 'call', state: pc.connectionState, peer: me.peer});
+  };
+  (async function receive() {
+    for (;;) {
+      var messages = await (await fetch(base + '/poll?peer=' + me.peer)).json();
+      for (var m of messages) {
+        if (m.type === 'offer') {
+          await pc.setRemoteDescription(m);
+          var answer = await pc.createAnswer();
+          await pc.setLocalDescription(answer);
+          send({type: 'answer', sdp: answer.sdp});
+        } else if (m.type === 'answer') {
+          await pc.setRemoteDescription(m);
+        } else if (m.type === 'candidate') {
+          await pc.addIceCandidate(m.candidate);
+        }
+      }
+    }
+  })();
+  if (me.offer) {
+    var offer = await pc.createOffer();
+    await pc.setLocalDescription(offer);
+    send({type: 'offer', sdp: offer.sdp});
+  }
+  call.stats = async function () {
+    var out = {connection: pc.connectionState,
+               tracks: stream.getTracks().map(function (t) { return t.kind + ':' + t.readyState; })};
+    (await pc.getStats()).forEach(function (s) {
+      if (s.type === 'inbound-rtp' && s.kind === 'video') {
+        out.video = {framesDecoded: s.framesDecoded, freezeCount: s.freezeCount,
+                     packetsReceived: s.packetsReceived, width: s.frameWidth,
+                     height: s.frameHeight, fps: s.framesPerSecond};
+      } else if (s.type === 'inbound-rtp' && s.kind === 'audio') {
+        out.audio = {packetsReceived: s.packetsReceived};
+      } else if (s.type === 'outbound-rtp' && s.kind === 'video') {
+        out.sent = {framesEncoded: s.framesEncoded, width: s.frameWidth, height: s.frameHeight};
+      }
+    });
+    return out;
+  };
+  // Frames of other origins, allowed the microphone by the page: a site's, and a sandboxed
+  // document of its own whose origin is no site's. Each says how its ask ended.
+  addEventListener('message', function (e) {
+    if (e.data && e.data.frameMicrophone) {
+      veqReport({event: 'frame-microphone', frame: e.origin, outcome: e.data.frameMicrophone,
+                 error: e.data.error || null});
+    }
+  });
+  call.addForeignFrames = function () {
+    [{src: %(frame)s}, {sandbox: 'allow-scripts', srcdoc: %(frame_document)s}].forEach(function (what) {
+      var frame = document.createElement('iframe');
+      Object.assign(frame, what);
+      frame.allow = 'microphone; camera';
+      frame.width = 300; frame.height = 60;
+      document.body.appendChild(frame);
+    });
+  };
+  veqReport({event: 'call', state: 'joined', peer: me.peer, offers: me.offer});
+})();
+"""
+
+# A frame of another origin in a call: it asks for the microphone and tells its page how that
+# ended.
+_ASKS_FOR_MICROPHONE = """
+function tell(outcome, error) { parent.postMessage({frameMicrophone: outcome, error: error}, '*'); }
+try {
+  navigator.mediaDevices.getUserMedia({audio: true}).then(function (stream) {
+    stream.getTracks().forEach(function (t) { t.stop(); });
+    tell('granted');
+  }, function (e) { tell('refused', e.name); });
+} catch (e) {
+  tell('threw', String(e));
+}
+"""
+
+CALL_FRAME_PATH = "/call/asks-for-microphone"
+
+
+def call_room(code):
+    frame = f"https://{config.FOREIGN_HOST}{CALL_FRAME_PATH}"
+    body = (f"<h1>Meeting {html.escape(code)} "
+            '<button id="leave" style="font-size:22px">Leave</button></h1>'
+            '<div style="display:flex;gap:12px;align-items:flex-start">'
+            '<video id="peer" autoplay playsinline muted width="480" height="360" '
+            'style="background:#000"></video>'
+            '<video id="self" autoplay playsinline muted width="240" height="180" '
+            'style="background:#000"></video></div>')
+    frame_document = f"<script>{_ASKS_FOR_MICROPHONE}</script>"
+    return _document("call", f"Meeting {code}", body,
+                     _CALL % {"room": json.dumps(code), "frame": json.dumps(frame),
+                              # (no "</script>" may end the page's own script early)
+                              "frame_document": json.dumps(frame_document).replace("</", "<\\/")})
+
+
+def asks_for_microphone():
+    return _document("asks-for-microphone", "Frame", "<p>A frame of another site.</p>",
+                     _ASKS_FOR_MICROPHONE)

@@ -19,6 +19,7 @@ import time
 import urllib.parse
 
 from . import config, pages
+from .signalling import Signalling
 from .waiting import TimeoutExpired, wait_until
 
 
@@ -140,13 +141,26 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             return
         self.server.service._record("request", self.server, "POST", host, path, query, {},
                                     self.headers)
+        if self._signal("POST", path, query, body):
+            return
         self._send(405, b"")
+
+    def _signal(self, method, path, query, body=b""):
+        """Answers a request of a call's signalling; False when it is none."""
+        answer = self.server.service.calls.answer(method, path, urllib.parse.parse_qs(query), body)
+        if answer is None:
+            return False
+        status, data = answer
+        self._send(status, json.dumps(data).encode("utf-8"), "application/json")
+        return True
 
     def do_GET(self):
         host, path, query = self._split()
         self.server.service._record("request", self.server, self.command, host, path, query, {},
                                     self.headers)
         service = self.server.service
+        if self._signal(self.command, path, query):
+            return
         if path in service.files:
             self._send_file(*service.files[path])
             return
@@ -237,6 +251,9 @@ class MeetService:
         self._stalled = []
         # Whether the service's name gets a certificate signed by an authority nobody trusts.
         self.untrusted_certificate = False
+        # Rooms that carry a call (`calls.open(code)`), and the signalling that pairs their
+        # participants.
+        self.calls = Signalling()
 
     # -- life --------------------------------------------------------------------------
 
@@ -333,7 +350,12 @@ class MeetService:
                              f"attachment; filename*=UTF-8''{urllib.parse.quote(name)}"),)
             return 200, pages.attachment(name), headers
         if path.startswith("/meeting/") and len(path) > len("/meeting/"):
-            return 200, pages.meeting(urllib.parse.unquote(path[len("/meeting/"):])), ()
+            code = urllib.parse.unquote(path[len("/meeting/"):])
+            if self.calls.is_call(code):
+                return 200, pages.call_room(code), ()
+            return 200, pages.meeting(code), ()
+        if path == pages.CALL_FRAME_PATH:
+            return 200, pages.asks_for_microphone(), ()
         named = {
             "/dashboard": lambda: pages._simple("dashboard", "Dashboard", "The account page."),
             "/desktop/connect": lambda: pages._simple("connect", "Connect", "Sign-in start."),

@@ -3,8 +3,8 @@ Chromium (the end-to-end call of tests/e2e/test_call.py, on the same stand-in an
 peer), against one side of the same call between two headless Chromium pages, the anchor."""
 import time
 
-from measuring import (clock_ticks_per_second, cpu_ticks, engine_environment, log, process_tree,
-                       pss_kib, stop_program)
+from measuring import (bench_desktop, clock_ticks_per_second, cpu_ticks, engine_environment, log,
+                       process_tree, pss_kib, stop_program)
 from scenario import Figure, Goal, Paragraph, Row, Scenario, Section, Table, median, pairwise
 
 OURS, ANCHOR = "ours (Qt WebEngine)", "headless Chromium"
@@ -68,15 +68,13 @@ def _anchor(desktop, code, settle_s, window_s):
 
 def run(settings, results):
     """Ours and the anchor in turn, run after run."""
-    from harness import Desktop
-
     if "qt" not in settings.builds:
         log("call: no build on Qt WebEngine, the engine with WebRTC; nothing measured")
         results.update(call_cpu_ms_per_min={}, call_pss_mib={}, call_frames={})
         return
     window_s, settle_s = (5, 2) if settings.smoke else (30, 5)
     cpu, memory, frames = ({OURS: [], ANCHOR: []} for _ in range(3))
-    with Desktop("bench-call") as desktop:
+    with bench_desktop("bench-call") as desktop:
         desktop.trust_test_authority(desktop.home, "qt")
         for i in range(settings.runs):
             for name, measure in ((OURS, lambda c: _ours(desktop, settings, c, settle_s, window_s)),

@@ -31,6 +31,7 @@
 #include "shell-linux/qt/load_errors.h"
 #include "shell-linux/qt/media_permissions.h"
 #include "shell-linux/qt/renderer_end.h"
+#include "shell-linux/qt/startup_id.h"
 #include "shell-linux/qt/web_page.h"
 #include "shell/browser_pages.h"
 #include "shell/local_pages.h"
@@ -83,8 +84,10 @@ shell::Status WebWindow::set_focus() {
   return with_window([](QWidget& window) {
     if (!window.isVisible()) return;  // focus needs a shown window
     // On Wayland the compositor lets the window through with the token of the request that
-    // asked for this, which Qt reads from the environment as it asks for the focus.
+    // asked for this, which Qt reads from the environment as it asks for the focus; on X11 the
+    // window manager with the startup id named on the window.
     const auto token = gio::take_activation_token();
+    if (token && QGuiApplication::platformName() == "xcb") set_startup_id(window, *token);
     const bool pass_token = token && QGuiApplication::platformName() == "wayland";
     if (pass_token) qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(*token));
     window.raise();

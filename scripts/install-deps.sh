@@ -17,8 +17,9 @@ build=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libjson-glib-dev libdbusmenu-glib-dev libbrotli-dev
   libicu-dev
   # the Qt WebEngine backend (VEQ_ENGINE=qt): Qt 6 Widgets, Qt Quick for its drawing, the
-  # engine's helper process, and Qt's Wayland platform
+  # engine's helper process, and Qt's Wayland platform; xcb for the window's startup id on X11
   qt6-base-dev qt6-declarative-dev qt6-webengine-dev libqt6webenginecore6-bin qt6-wayland
+  libxcb1-dev
   # the application icon, scaled at build time
   imagemagick
   # the unit tests and benchmarks are part of the build

@@ -31,6 +31,7 @@
 #include "shell-linux/qt/load_errors.h"
 #include "shell-linux/qt/media_permissions.h"
 #include "shell-linux/qt/renderer_end.h"
+#include "shell-linux/qt/startup_id.h"
 #include "shell-linux/qt/web_page.h"
 #include "shell/browser_pages.h"
 #include "shell/local_pages.h"
@@ -83,8 +84,10 @@ shell::Status WebWindow::set_focus() {
   return with_window([](QWidget& window) {
     if (!window.isVisible()) return;  // focus needs a shown window
     // On Wayland the compositor lets the window through with the token of the request that
-    // asked for this, which Qt reads from the environment as it asks for the focus.
+    // asked for this, which Qt reads from the environment as it asks for the focus; on X11 the
+    // window manager with the startup id named on the window.
     const auto token = gio::take_activation_token();
+    if (token && QGuiApplication::platformName() == "xcb") set_startup_id(window, *token);
     const bool pass_token = token && QGuiApplication::platformName() == "wayland";
     if (pass_token) qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(*token));
     window.raise();
@@ -236,6 +239,16 @@ class WebView : public QWebEngineView {
   }
 };
 
+// Whether the policy lets the window's page show the address; asks no hook that acts.
+bool allowed_in_window(const WindowContext& context, const QUrl& address) {
+  const auto target = parse_address(address);
+  if (!target) return false;
+  for (const auto& [page, hook] : context.browser_pages) {
+    if (shell::is_browser_page(page, *target)) return false;
+  }
+  return !context.navigation_hook || context.navigation_hook(*target);
+}
+
 bool decide_navigation(WindowContext& context, const QUrl& address, bool main_frame) {
   // An address that cannot be read cannot be checked: it is not loaded.
   const auto target = parse_address(address);
@@ -309,10 +322,24 @@ void on_loading_changed(const std::shared_ptr<WindowContext>& context, QWebEngin
 // document, and a navigation it started itself. The address is the page's from then on; the
 // bridge and the permissions also ask the engine for the caller's origin, so a page is never
 // taken for the one it is leaving or the one it loads.
-void on_url_changed(WindowContext& context, const QUrl& address) {
-  context.window->page_committed(address);
-  if (context.provisional && address == context.loading) context.provisional = false;
-  tell_page_shown(context, address, false);
+void on_url_changed(const std::shared_ptr<WindowContext>& context, const QUrl& address) {
+  const auto lead = context->window->committed_url();
+  context->window->page_committed(address);
+  if (context->provisional && address == context->loading) context->provisional = false;
+  tell_page_shown(*context, address, false);
+  // The decider refuses a load before it starts, but the engine shows an address with no
+  // network behind it (about:) without asking, where the program's script could not cancel the
+  // page's way there: the page that led there failed to load, as when the service sends it on
+  // to such an address. (A page's own history entries keep its scheme: they are no such load.)
+  const bool network = address.scheme() == "https" || address.scheme() == "http";
+  if (!address.isEmpty() && !network && !allowed_in_window(*context, address) && lead &&
+      context->load_failed_hook) {
+    gio::post_to_main([context, lead = *lead] {
+      context->load_failed_hook(
+          *context->window,
+          shell::LoadFailure{.target = lead, .error = shell::LoadError::other, .page = lead});
+    });
+  }
 }
 
 // The engine's process under the page ended; the view then holds only a picture.
@@ -351,6 +378,22 @@ QWebEngineScript no_windows_script() {
   script.setInjectionPoint(QWebEngineScript::DocumentCreation);
   script.setRunsOnSubFrames(true);
   script.setWorldId(QWebEngineScript::MainWorld);
+  return script;
+}
+
+// The engine loads an about: address in the window's page without asking the page's
+// navigation hook, and the old document is gone at once. The program's own world cancels the
+// page's navigations there as they begin (a page's script, link or refresh), so the page stays
+// as it does for every other address the policy refuses; the page's scripts take no part.
+QWebEngineScript no_unasked_pages_script() {
+  QWebEngineScript script;
+  script.setName("veq-no-unasked-pages");
+  script.setSourceCode(
+      "if(typeof navigation==='object')navigation.addEventListener('navigate',function(e){"
+      "if(e.cancelable&&/^about:/i.test(e.destination.url))e.preventDefault();});");
+  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  script.setRunsOnSubFrames(false);
+  script.setWorldId(PROGRAM_WORLD);
   return script;
 }
 
@@ -450,7 +493,7 @@ void connect_page(const std::shared_ptr<WindowContext>& context, WebPage& page) 
                      on_loading_changed(context, page, info);
                    });
   QObject::connect(&page, &QWebEnginePage::urlChanged, &page,
-                   [context](const QUrl& address) { on_url_changed(*context, address); });
+                   [context](const QUrl& address) { on_url_changed(context, address); });
   QObject::connect(&page, &QWebEnginePage::renderProcessTerminated, &page,
                    [context](QWebEnginePage::RenderProcessTerminationStatus, int) {
                      context->capture->released();
@@ -563,6 +606,7 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
   // Kept by the page itself: the engine gives them to every renderer the page gets.
   page->scripts().insert(main_frame_script("veq-bridge", BRIDGE_SCRIPT));
   page->scripts().insert(no_windows_script());
+  page->scripts().insert(no_unasked_pages_script());
   for (std::size_t i = 0; i < init_scripts_.size(); ++i) {
     page->scripts().insert(main_frame_script(QString("veq-init-%1").arg(i), init_scripts_[i]));
   }

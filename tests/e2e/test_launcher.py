@@ -3,6 +3,7 @@ import subprocess
 import unittest
 
 from harness import DesktopTestCase, config, roads, wait_until
+from harness.engines import only_on
 
 MEET = f"https://{config.MEET_HOST}"
 JOIN, ACCOUNT, BROWSER = 1, 2, 3   # Tab stops after the code field
@@ -45,6 +46,8 @@ class LauncherTest(DesktopTestCase):
         program = self.desktop.start_program()
         return program, program.wait_window()
 
+    @only_on("webkit", "Qt WebEngine 6.4 acts on no connection hint (a page's preconnect "
+                       "link, a header) and has no call to open a connection ahead")
     def test_the_launcher_warms_a_connection_to_the_service_before_any_join(self):
         program, window = self.start()
         roads.wait_launcher(window)

@@ -7,7 +7,7 @@ import threading
 import unittest
 
 from harness import DesktopTestCase, config, roads, wait_until
-from harness import accessible, namespace
+from harness import accessible, engines, namespace
 from harness import notice as notices
 from harness.pages import SERVICE_BACKGROUND
 
@@ -94,9 +94,12 @@ class LoadErrorTest(DesktopTestCase):
                     self.press_retry(program, window)
                     self.service.wait_report(after=again, event="load", page="meeting",
                                              href=lambda href: room in href)
-                    # The room's own notice takes the problem's place.
-                    wait_until(lambda: notices.notice(self.desktop, program.pid).texts == [MEDIA],
-                               45, "the room's notice")
+                    # The room's own notice takes the problem's place; an engine with WebRTC
+                    # has none for the room, and the problem's goes as the room shows.
+                    room_texts = None if engines.HAS_WEBRTC else [MEDIA]
+                    wait_until(lambda: getattr(notices.notice(self.desktop, program.pid),
+                                               "texts", None) == room_texts,
+                               45, "the room's notice in the problem's place")
                 finally:
                     fault.undo(self)
                     program.stop()

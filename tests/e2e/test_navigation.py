@@ -4,7 +4,7 @@ import json
 import unittest
 import urllib.parse
 
-from harness import DesktopTestCase, accessible, config, roads, wait_until
+from harness import DesktopTestCase, accessible, config, engines, roads, wait_until
 
 MEET = f"https://{config.MEET_HOST}"
 AUTHORIZE = f"{MEET}/desktop/authorize?client=desktop&state=s1#frag"
@@ -135,8 +135,9 @@ addEventListener('load', function () {
 """ % json.dumps(spellings)
         roads.open_service_page(self.window, self.service, "/auth-spellings")
         self.service.wait_report(event="frames-settled")
-        self.desktop.wait_browser_url(spellings[1])
-        self.assertEqual(self.desktop.browser_urls(), spellings)
+        handed_off = [engines.as_handed_off(spelling) for spelling in spellings]
+        self.desktop.wait_browser_url(handed_off[1])
+        self.assertEqual(self.desktop.browser_urls(), handed_off)
         self.assertEqual(self.service.requests(path="/desktop/authorize"), [])
 
     def test_every_spelling_of_the_authorization_page_goes_to_the_browser_from_the_page_alone(self):

@@ -33,7 +33,7 @@ LIBRARIES = {
     engine_package("webkit"): _SHELL_LIBRARIES + ("libgtk-3.so.0", "libwebkit2gtk-4.1.so.0"),
     engine_package("qt"): _SHELL_LIBRARIES + (
         "libQt6Core.so.6", "libQt6Gui.so.6", "libQt6Widgets.so.6", "libQt6WebEngineCore.so.6",
-        "libQt6WebEngineWidgets.so.6"),
+        "libQt6WebEngineWidgets.so.6", "libxcb.so.1"),
 }
 # What a package needs that no binary links: Qt WebEngine's helper process, started by path, and
 # Qt's Wayland platform, loaded by name.

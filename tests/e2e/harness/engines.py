@@ -1,6 +1,7 @@
 """What differs between the program's two engines, for the harness and the scenarios: which
 engine is under test, and the mark for a case that holds for one engine only."""
 import os
+import re
 import unittest
 
 from . import config
@@ -31,3 +32,15 @@ def harness_environment(engine):
     if engine == "qt" and os.geteuid() == 0:
         return {"QTWEBENGINE_DISABLE_SANDBOX": "1"}
     return {}
+
+
+_UNRESERVED_ESCAPE = re.compile(r"%(4[1-9A-Fa-f]|5[0-9Aa]|6[1-9A-Fa-f]|7[0-9Aa]|3[0-9]|2[DdEe]|5[Ff]|7[Ee])")
+
+
+def as_handed_off(address):
+    """An address as the engine hands a page's navigation to the program: Chromium writes the
+    escapes of unreserved characters (letters, digits, "-", ".", "_", "~") as the characters
+    themselves before any program sees it; WebKitGTK passes it on as the page wrote it."""
+    if config.ENGINE != "qt":
+        return address
+    return _UNRESERVED_ESCAPE.sub(lambda m: chr(int(m.group(1), 16)), address)

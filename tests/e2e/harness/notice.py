@@ -2,11 +2,13 @@
 through the accessibility tree (AT-SPI), with its text, its buttons and their places."""
 import dataclasses
 
+from . import config
 from .accessible import tree
 from .waiting import wait_until
 
-# GTK's warning info bar in the default theme, #f1e6d9.
-WARNING_BACKGROUND = (0xf1, 0xe6, 0xd9)
+# The bar's warning colour: GTK's warning info bar in the default theme, #f1e6d9, or the Qt
+# backend's own bar, #fcf3cf (Qt draws no GTK theme).
+WARNING_BACKGROUND = {"webkit": (0xf1, 0xe6, 0xd9), "qt": (0xfc, 0xf3, 0xcf)}[config.ENGINE]
 
 
 @dataclasses.dataclass

@@ -1,6 +1,5 @@
 #include "shell-linux/qt/bridge_scheme.h"
 
-#include <gio/gio.h>
 #include <QtCore/QBuffer>
 #include <QtCore/QPointer>
 #include <QtWebEngineCore/QWebEngineUrlRequestJob>
@@ -9,9 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "base/glib_ptr.h"
-#include "shell-linux/gio/bridge_json.h"
-#include "shell-linux/gio/main_thread.h"
+#include "shell-linux/gio/bridge_calls.h"
 #include "shell-linux/gio/runtime.h"
 #include "shell-linux/qt/bridge_script.h"
 #include "shell-linux/qt/origins.h"
@@ -61,79 +58,8 @@ void answer(QWebEngineUrlRequestJob* job, bool ok, const std::string& payload) {
   job->reply("text/plain", body);
 }
 
-// Whether the window's committed page may make the call: a page that is still loading, or one
-// being left, never lends its rights to the caller. Main thread only.
 bool committed_page_may_call(gio::Runtime& runtime, WebWindow& window, std::string_view command) {
-  const auto& committed = window.committed_url();
-  return committed &&
-         shell::decide_bridge_call(runtime.config().permissions, command, window.label(),
-                                   window.label(), *committed) == shell::BridgeDecision::allowed;
-}
-
-void run_shell_operation(gio::Runtime& runtime, WebWindow& window, const Call& call,
-                         QWebEngineUrlRequestJob* job) {
-  if (call.command == "deep-link:get_current") {
-    auto links = runtime.current_deep_links();
-    answer(job, true, links.empty() ? "null" : gio::json_string_array(links));
-    return;
-  }
-  if (call.command == "event:listen") {
-    auto event = gio::decode_text_arguments(call.command, call.arguments, {"event"});
-    if (!event) {
-      answer(job, false, event.error().message);
-      return;
-    }
-    window.subscribe(call.document, event->front());
-    answer(job, true, std::to_string(runtime.next_listener_id()));
-    return;
-  }
-  answer(job, false, shell::command_not_found_message(call.command));
-}
-
-struct CommandCall {
-  std::shared_ptr<gio::Runtime> runtime;
-  std::shared_ptr<WebWindow> window;
-  const shell::CommandSpec* spec;
-  std::vector<std::string> arguments;
-  JobPointer job;
-};
-
-// Application commands run off the main thread, so a slow one never stalls the window.
-void run_command_in_thread(GTask*, gpointer, gpointer data, GCancellable*) {
-  auto* call = static_cast<CommandCall*>(data);
-  // The window may have moved on since the call was decided; decide again as the command runs.
-  shell::Status outcome =
-      gio::call_on_main(
-          [&] { return committed_page_may_call(*call->runtime, *call->window, call->spec->name); })
-          ? call->spec->run(call->runtime->handle(), *call->window, call->arguments)
-          : shell::Status(shell::Error{shell::command_not_allowed_message(call->spec->name)});
-  gio::post_to_main([job = call->job, outcome] {
-    if (!job) return;  // the page went away meanwhile
-    answer(job, bool(outcome), outcome ? "null" : outcome.error().message);
-  });
-}
-
-void run_command(const std::shared_ptr<gio::Runtime>& runtime,
-                 const std::shared_ptr<WebWindow>& window, const Call& call,
-                 QWebEngineUrlRequestJob* job) {
-  const shell::CommandSpec* spec = nullptr;
-  for (const auto& candidate : runtime->registrations().command_specs()) {
-    if (candidate.name == call.command) spec = &candidate;
-  }
-  if (!spec) {
-    answer(job, false, shell::command_not_found_message(call.command));
-    return;
-  }
-  auto arguments = gio::decode_text_arguments(call.command, call.arguments, spec->text_arguments);
-  if (!arguments) {
-    answer(job, false, arguments.error().message);
-    return;
-  }
-  auto* command = new CommandCall{runtime, window, spec, std::move(*arguments), JobPointer(job)};
-  glib::GObjectPtr<GTask> task(g_task_new(nullptr, nullptr, nullptr, nullptr));
-  g_task_set_task_data(task.get(), command,
-                       [](gpointer data) { delete static_cast<CommandCall*>(data); });
-  g_task_run_in_thread(task.get(), run_command_in_thread);
+  return gio::committed_page_may_call(runtime, window.label(), window.committed_url(), command);
 }
 
 }  // namespace
@@ -163,11 +89,18 @@ void BridgeSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     answer(job, false, shell::command_not_allowed_message(call->command));
     return;
   }
-  if (call->command.find(':') != std::string::npos) {
-    run_shell_operation(*runtime_, *caller, *call, job);
-  } else {
-    run_command(runtime_, caller, *call, job);
-  }
+  gio::BridgeCaller bridge_caller{
+      .window = caller,
+      .listen = [caller, document = call->document](
+                    const std::string& event) { caller->subscribe(document, event); },
+      .still_allowed =
+          [runtime = runtime_, caller, command = call->command] {
+            return committed_page_may_call(*runtime, *caller, command);
+          }};
+  gio::run_bridge_call(runtime_, std::move(bridge_caller), call->command, call->arguments,
+                       [job = JobPointer(job)](bool ok, const std::string& payload) {
+                         if (job) answer(job, ok, payload);  // unless the page went away meanwhile
+                       });
 }
 
 }  // namespace veq::qt

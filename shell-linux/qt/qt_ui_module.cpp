@@ -19,6 +19,7 @@
 #include "shell-linux/qt/bridge_script.h"
 #include "shell-linux/qt/downloads.h"
 #include "shell-linux/qt/engine_switches.h"
+#include "shell-linux/qt/loop_wait_signals.h"
 #include "shell-linux/qt/notice_bar.h"
 #include "shell-linux/qt/site_data.h"
 #include "shell-linux/qt/web_window.h"
@@ -83,6 +84,7 @@ class QtUiModule : public gio::UiModule {
     if (!dispatcher || !dispatcher->inherits("QEventDispatcherGlib")) {
       return shell::Error{"Qt does not run on GLib's main loop (built without GLib?)"};
     }
+    start_loop_wait_signals();
     // Windows, their pages and the profile end before the application object does, while the
     // loop can still serve the engine's last work.
     g_signal_connect_swapped(application, "shutdown", G_CALLBACK(end_on_shutdown), this);
@@ -126,6 +128,7 @@ class QtUiModule : public gio::UiModule {
     profile_ = nullptr;
     remove_scratch_folder(scratch_folder_);
     bridge_ = nullptr;
+    stop_loop_wait_signals();
     delete application_;
     application_ = nullptr;
   }

@@ -23,16 +23,12 @@
 #include "shell-linux/qt/notice_bar.h"
 #include "shell-linux/qt/site_data.h"
 #include "shell-linux/qt/web_window.h"
+#include "shell-linux/qt/window_system.h"
 #include "shell/local_pages.h"
 
 namespace veq::qt {
 
 namespace {
-
-std::string variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "(unset)";
-}
 
 bool has_variable(const char* name) {
   const char* value = std::getenv(name);
@@ -54,10 +50,7 @@ class QtUiModule : public gio::UiModule {
 
   shell::Status open_display() override {
     // Qt ends the process when it finds no window system; the program says so itself first.
-    if (!has_variable("WAYLAND_DISPLAY") && !has_variable("DISPLAY")) {
-      return shell::Error{"cannot open display: WAYLAND_DISPLAY=" + variable("WAYLAND_DISPLAY") +
-                          ", DISPLAY=" + variable("DISPLAY")};
-    }
+    if (auto found = find_window_system(); !found) return found;
     GApplication* application = g_application_get_default();
     if (!application) return shell::Error{"no application was registered for this process"};
     const std::string identifier = g_application_get_application_id(application);

@@ -130,10 +130,11 @@ class PermissionTest(DesktopTestCase):
         # Below the frames, wherever a notice above the page puts them: a click on a frame
         # would go to the frame's document.
         window.click(window.geometry().width // 2, window.geometry().height - 40)
-        # This desktop has no screen-capture portal, so the engine may fail the capture before
-        # it asks; either way nothing is captured (the refusal itself: page_permissions_test).
-        self.assertNotEqual(
-            self.service.wait_report(event="media", what="display").data["outcome"], "granted")
+        # Screen sharing is refused at once on both engines, and the page goes on (back to
+        # the launcher, below).
+        self.assertEqual(
+            self.service.wait_report(event="media", what="display").data["outcome"],
+            "NotAllowedError")
         self.screenshot("after-display-capture")
         # The frames of other origins never even load; none of them got a device.
         self.assertEqual([str(r) for r in self.service.reports(event="media")

@@ -19,19 +19,16 @@
 #include "shell-linux/qt/bridge_script.h"
 #include "shell-linux/qt/downloads.h"
 #include "shell-linux/qt/engine_switches.h"
+#include "shell-linux/qt/loop_wait_signals.h"
 #include "shell-linux/qt/notice_bar.h"
 #include "shell-linux/qt/site_data.h"
 #include "shell-linux/qt/web_window.h"
+#include "shell-linux/qt/window_system.h"
 #include "shell/local_pages.h"
 
 namespace veq::qt {
 
 namespace {
-
-std::string variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "(unset)";
-}
 
 bool has_variable(const char* name) {
   const char* value = std::getenv(name);
@@ -53,10 +50,7 @@ class QtUiModule : public gio::UiModule {
 
   shell::Status open_display() override {
     // Qt ends the process when it finds no window system; the program says so itself first.
-    if (!has_variable("WAYLAND_DISPLAY") && !has_variable("DISPLAY")) {
-      return shell::Error{"cannot open display: WAYLAND_DISPLAY=" + variable("WAYLAND_DISPLAY") +
-                          ", DISPLAY=" + variable("DISPLAY")};
-    }
+    if (auto found = find_window_system(); !found) return found;
     GApplication* application = g_application_get_default();
     if (!application) return shell::Error{"no application was registered for this process"};
     const std::string identifier = g_application_get_application_id(application);
@@ -83,6 +77,7 @@ class QtUiModule : public gio::UiModule {
     if (!dispatcher || !dispatcher->inherits("QEventDispatcherGlib")) {
       return shell::Error{"Qt does not run on GLib's main loop (built without GLib?)"};
     }
+    start_loop_wait_signals();
     // Windows, their pages and the profile end before the application object does, while the
     // loop can still serve the engine's last work.
     g_signal_connect_swapped(application, "shutdown", G_CALLBACK(end_on_shutdown), this);
@@ -126,6 +121,7 @@ class QtUiModule : public gio::UiModule {
     profile_ = nullptr;
     remove_scratch_folder(scratch_folder_);
     bridge_ = nullptr;
+    stop_loop_wait_signals();
     delete application_;
     application_ = nullptr;
   }

@@ -47,6 +47,9 @@ async function askMedia(what, ask) {
 function microphone() { return navigator.mediaDevices.getUserMedia({audio: true}); }
 """
 
+# How a page's getDisplayMedia() ends, on each engine.
+DISPLAY_REFUSAL = {"qt": "NotAllowedError", "webkit": "OverconstrainedError"}
+
 # Frames that may ask, as far as the page is concerned: another host and the service's host on
 # another port.
 FRAMES = {
@@ -130,10 +133,13 @@ class PermissionTest(DesktopTestCase):
         # Below the frames, wherever a notice above the page puts them: a click on a frame
         # would go to the frame's document.
         window.click(window.geometry().width // 2, window.geometry().height - 40)
-        # This desktop has no screen-capture portal, so the engine may fail the capture before
-        # it asks; either way nothing is captured (the refusal itself: page_permissions_test).
-        self.assertNotEqual(
-            self.service.wait_report(event="media", what="display").data["outcome"], "granted")
+        # Screen sharing ends at once on both engines, and the page goes on (back to the
+        # launcher, below): Qt WebEngine has it off and refuses it itself; WebKitGTK captures a
+        # screen only through the desktop's portal, which this desktop lacks, so it fails before
+        # it asks (with a portal, the program refuses: page_permissions_test).
+        self.assertEqual(
+            self.service.wait_report(event="media", what="display").data["outcome"],
+            DISPLAY_REFUSAL[config.ENGINE])
         self.screenshot("after-display-capture")
         # The frames of other origins never even load; none of them got a device.
         self.assertEqual([str(r) for r in self.service.reports(event="media")

@@ -2,6 +2,7 @@
 import unittest
 
 from harness import DesktopTestCase, TrayTestCase, config, roads, wait_until
+from harness.engines import only_on
 
 SHOW, QUIT = "Ko\u02bbrsatish", "Chiqish"
 APP_ID = "uz.veq.MeetDesktop"
@@ -41,6 +42,8 @@ class TrayTest(TrayTestCase):
         roads.join_from_launcher(self.window, "after-hide")
         self.service.wait_request(path="/meeting/after-hide")
 
+    @only_on("webkit", "Qt WebEngine 6.4 opens no connection for a preconnect hint, a page's "
+             "or the program's, so its launcher warms none (README, The Qt WebEngine build)")
     def test_a_launcher_back_from_the_tray_warms_a_new_connection_for_the_join(self):
         # The service closes idle connections while the window is away, as real ones do.
         wait_until(lambda: self.service.connections(host=config.MEET_HOST), 30,

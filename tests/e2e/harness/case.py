@@ -86,6 +86,10 @@ class DesktopTestCase(unittest.TestCase):
         if bus_log.exists() and bus_log.stat().st_size:
             out.append("--- session bus (and the programs it started) ---")
             out.append(bus_log.read_text(errors="replace")[-4000:])
+        for tray_log in sorted(self.desktop.root.glob("tray-*.log")):
+            if tray_log.stat().st_size:
+                out.append(f"--- status-bar host ({tray_log.name}) ---")
+                out.append(tray_log.read_text(errors="replace")[-3000:])
         # The service's log holds what hostile pages sent, lone surrogates included.
         (self.artifacts / "service.log").write_text(self.service.format_log() + "\n",
                                                     errors="backslashreplace")

@@ -31,6 +31,10 @@ _HERE = pathlib.Path(__file__).resolve().parent
 BUTTON_LEFT = 272
 # The accessible name of GTK's title bar button that closes the window.
 CLOSE_BUTTON = "Close"
+# Qt's Wayland plugin draws its own frame, which it gives no accessible: its close button is the
+# rightmost of the title bar's three, this far from the surface's right and top edges (the
+# middle of its cross, looked at in a screenshot of Qt 6.4's frame).
+QT_CLOSE_BUTTON_FROM_RIGHT, QT_CLOSE_BUTTON_FROM_TOP = 17, 15
 # One view of the scene graph: "View 0 (role xdg_toplevel, PID 20644, surface ID 17,
 # top-level window 'VEQ Meet' of veq-meet, 0x...)" followed by "position: (7, 32) -> (999, 741)".
 _TOPLEVEL = re.compile(r"View \d+ \(role xdg_toplevel, PID (\d+), surface ID (\d+), "
@@ -238,8 +242,13 @@ class WaylandWindow:
         self.desktop.seat.click(t.left + x, t.top + y)
 
     def close(self, timeout=60):
-        """Clicks GTK's own title bar close button (a Wayland compositor draws no frame around
-        the window): the program gets the request a person's click gives it, and decides."""
+        """Clicks the close button of the title bar that the toolkit draws (a Wayland compositor
+        draws no frame around the window): the program gets the request a person's click gives
+        it, and decides. GTK's button is found on the accessibility bus, Qt's by its place."""
+        if config.ENGINE == "qt":
+            t = wait_until(self.toplevel, timeout, f"the compositor to know {self}")
+            self.click(t.right - t.left - QT_CLOSE_BUTTON_FROM_RIGHT, QT_CLOSE_BUTTON_FROM_TOP)
+            return
         x, y, width, height = wait_until(
             lambda: self.desktop.button_box(self.pid, CLOSE_BUTTON), timeout,
             f"the close button of {self}")

@@ -25,11 +25,12 @@
 #include "shell-linux/qt/answer_watch.h"
 #include "shell-linux/qt/bridge_scheme.h"
 #include "shell-linux/qt/bridge_script.h"
-#include "shell-linux/qt/capture_state.h"
+#include "shell-linux/qt/capture_script.h"
 #include "shell-linux/qt/context_menu.h"
 #include "shell-linux/qt/history_steps.h"
 #include "shell-linux/qt/load_errors.h"
 #include "shell-linux/qt/media_permissions.h"
+#include "shell-linux/qt/origins.h"
 #include "shell-linux/qt/renderer_end.h"
 #include "shell-linux/qt/web_page.h"
 #include "shell/browser_pages.h"
@@ -201,7 +202,6 @@ struct WindowContext {
   shell::LoadFailedHook load_failed_hook;
   shell::PageLostHook page_lost_hook;
   shell::ContextMenuHook context_menu_hook;
-  std::unique_ptr<CaptureReport> capture;
   std::unique_ptr<AnswerWatch> answer_watch{};
   bool provisional = false;  // a load is on its way and has not committed
   QUrl loading;              // what it loads
@@ -289,8 +289,6 @@ void on_loading_changed(const std::shared_ptr<WindowContext>& context, QWebEngin
   }
   if (context->answer_watch) context->answer_watch->page_loaded();
   if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
-    // The document that held the devices is gone.
-    context->capture->released();
     // Also a new document at the same address (a reload), which changes no address.
     tell_page_shown(*context, page.url(), true);
     learn_engine_features(context, page);
@@ -310,6 +308,9 @@ void on_loading_changed(const std::shared_ptr<WindowContext>& context, QWebEngin
 // bridge and the permissions also ask the engine for the caller's origin, so a page is never
 // taken for the one it is leaving or the one it loads.
 void on_url_changed(WindowContext& context, const QUrl& address) {
+  // Devices granted to one origin are not another's; a new document of the same origin tells
+  // what it holds through its capture script.
+  if (!is_origin_of(address, context.window->committed_url())) context.window->capture().released();
   context.window->page_committed(address);
   if (context.provisional && address == context.loading) context.provisional = false;
   tell_page_shown(context, address, false);
@@ -453,14 +454,14 @@ void connect_page(const std::shared_ptr<WindowContext>& context, WebPage& page) 
                    [context](const QUrl& address) { on_url_changed(*context, address); });
   QObject::connect(&page, &QWebEnginePage::renderProcessTerminated, &page,
                    [context](QWebEnginePage::RenderProcessTerminationStatus, int) {
-                     context->capture->released();
+                     context->window->capture().released();
                      on_render_process_gone(*context);
                    });
   QObject::connect(&page, &QWebEnginePage::featurePermissionRequested, &page,
                    [context, &page](const QUrl& origin, QWebEnginePage::Feature feature) {
                      if (answer_feature_request(page, origin, feature, context->media_hook,
                                                 context->window->committed_url())) {
-                       context->capture->granted(feature);
+                       context->window->capture().granted(feature);
                      }
                    });
   // A certificate the engine refused stays refused: no exception is ever made for it.
@@ -546,7 +547,7 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
   context->load_failed_hook = std::move(load_failed_hook_);
   context->page_lost_hook = std::move(page_lost_hook_);
   context->context_menu_hook = std::move(context_menu_hook_);
-  context->capture = std::make_unique<CaptureReport>(web_window, std::move(capture_hook_));
+  web_window->capture().set_hook(std::move(capture_hook_));
 
   auto* window = new MainWidget;
   window->setAttribute(Qt::WA_DeleteOnClose);
@@ -562,6 +563,7 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
   });
   // Kept by the page itself: the engine gives them to every renderer the page gets.
   page->scripts().insert(main_frame_script("veq-bridge", BRIDGE_SCRIPT));
+  page->scripts().insert(main_frame_script("veq-capture", CAPTURE_SCRIPT));
   page->scripts().insert(no_windows_script());
   for (std::size_t i = 0; i < init_scripts_.size(); ++i) {
     page->scripts().insert(main_frame_script(QString("veq-init-%1").arg(i), init_scripts_[i]));

@@ -203,8 +203,12 @@ struct WindowContext {
   shell::PageLostHook page_lost_hook;
   shell::ContextMenuHook context_menu_hook;
   std::unique_ptr<AnswerWatch> answer_watch{};
-  bool provisional = false;  // a load is on its way and has not committed
-  QUrl loading;              // what it loads
+  bool provisional = false;     // a load is on its way and has not committed
+  QUrl loading;                 // what it loads
+  bool load_under_way = false;  // a load has started and not ended
+  // A load that was under way when the engine's process under the page ended: the engine then
+  // ends it as failed, which is the page's loss, told as such, not a load that failed.
+  std::optional<QUrl> ended_with_process{};
   std::string shown_address{};
 };
 
@@ -279,9 +283,15 @@ void on_loading_changed(const std::shared_ptr<WindowContext>& context, QWebEngin
   if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
     context->provisional = true;
     context->loading = info.url();
+    context->load_under_way = true;
     return;
   }
   context->provisional = false;
+  context->load_under_way = false;
+  if (context->ended_with_process == info.url()) {
+    context->ended_with_process.reset();
+    if (info.status() != QWebEngineLoadingInfo::LoadSucceededStatus) return;
+  }
   // A page that loaded ends any older ask; a later ask ends with its own address.
   if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
       context->window->pending_load() == info.url()) {
@@ -324,6 +334,9 @@ void on_render_process_gone(WindowContext& context) {
   if (const auto asked = context.window->pending_load()) lost.loading = parse_address(*asked);
   context.window->load_ended();
   if (context.answer_watch) context.answer_watch->process_ended();
+  context.ended_with_process.reset();
+  if (context.load_under_way) context.ended_with_process = context.loading;
+  context.load_under_way = false;
   // Whatever commits next is news.
   context.provisional = false;
   context.shown_address.clear();

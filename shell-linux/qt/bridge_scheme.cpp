@@ -11,6 +11,8 @@
 #include "shell-linux/gio/bridge_calls.h"
 #include "shell-linux/gio/runtime.h"
 #include "shell-linux/qt/bridge_script.h"
+#include "shell-linux/qt/capture_script.h"
+#include "shell-linux/qt/capture_state.h"
 #include "shell-linux/qt/origins.h"
 #include "shell-linux/qt/web_window.h"
 #include "shell/bridge_policy.h"
@@ -73,7 +75,29 @@ void register_bridge_scheme_name() {
   QWebEngineUrlScheme::registerScheme(scheme);
 }
 
+// A report of a page's capture script goes to the window whose page is of the reporting
+// document's origin; the script wants no answer.
+void BridgeSchemeHandler::take_capture_word(QWebEngineUrlRequestJob* job) {
+  const auto word =
+      job->requestMethod() == "POST" ? read_capture_word(job->requestUrl()) : std::nullopt;
+  if (!word) {
+    job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    return;
+  }
+  for (const auto& entry : windows_) {
+    auto window = entry.lock();
+    if (window && is_origin_of(job->initiator(), window->committed_url())) {
+      window->capture().page_said(*word);
+    }
+  }
+  job->reply("text/plain", new QBuffer(job));
+}
+
 void BridgeSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
+  if (job->requestUrl().host() == CAPTURE_REPORT_HOST) {
+    take_capture_word(job);
+    return;
+  }
   const auto call = read_call(*job);
   if (!call) {
     answer(job, false, "malformed bridge call");

@@ -21,7 +21,8 @@ void register_bridge_scheme_name();
 // window's main frame has committed, and only when that page is of the caller's origin. So a
 // frame of another origin, a document being left for another origin, or a page that is not the
 // window's is never taken for the window's page. Other requests (a navigation, an image) are
-// refused: only a page's own request can make a call.
+// refused: only a page's own request can make a call. Reports of the pages' capture script
+// (capture_script.h) come the same way, decided on the same origin.
 class BridgeSchemeHandler : public QWebEngineUrlSchemeHandler {
  public:
   BridgeSchemeHandler(std::shared_ptr<gio::Runtime> runtime, QObject* parent)
@@ -31,6 +32,8 @@ class BridgeSchemeHandler : public QWebEngineUrlSchemeHandler {
   void requestStarted(QWebEngineUrlRequestJob* job) override;
 
  private:
+  void take_capture_word(QWebEngineUrlRequestJob* job);
+
   std::shared_ptr<gio::Runtime> runtime_;
   std::vector<std::weak_ptr<WebWindow>> windows_;
 };

@@ -25,11 +25,12 @@
 #include "shell-linux/qt/answer_watch.h"
 #include "shell-linux/qt/bridge_scheme.h"
 #include "shell-linux/qt/bridge_script.h"
-#include "shell-linux/qt/capture_state.h"
+#include "shell-linux/qt/capture_script.h"
 #include "shell-linux/qt/context_menu.h"
 #include "shell-linux/qt/history_steps.h"
 #include "shell-linux/qt/load_errors.h"
 #include "shell-linux/qt/media_permissions.h"
+#include "shell-linux/qt/origins.h"
 #include "shell-linux/qt/renderer_end.h"
 #include "shell-linux/qt/startup_id.h"
 #include "shell-linux/qt/web_page.h"
@@ -204,10 +205,13 @@ struct WindowContext {
   shell::LoadFailedHook load_failed_hook;
   shell::PageLostHook page_lost_hook;
   shell::ContextMenuHook context_menu_hook;
-  std::unique_ptr<CaptureReport> capture;
   std::unique_ptr<AnswerWatch> answer_watch{};
-  bool provisional = false;  // a load is on its way and has not committed
-  QUrl loading;              // what it loads
+  bool provisional = false;     // a load is on its way and has not committed
+  QUrl loading;                 // what it loads
+  bool load_under_way = false;  // a load has started and not ended
+  // A load that was under way when the engine's process under the page ended: the engine then
+  // ends it as failed, which is the page's loss, told as such, not a load that failed.
+  std::optional<QUrl> ended_with_process{};
   std::string shown_address{};
 };
 
@@ -292,9 +296,15 @@ void on_loading_changed(const std::shared_ptr<WindowContext>& context, QWebEngin
   if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
     context->provisional = true;
     context->loading = info.url();
+    context->load_under_way = true;
     return;
   }
   context->provisional = false;
+  context->load_under_way = false;
+  if (context->ended_with_process == info.url()) {
+    context->ended_with_process.reset();
+    if (info.status() != QWebEngineLoadingInfo::LoadSucceededStatus) return;
+  }
   // A page that loaded ends any older ask; a later ask ends with its own address.
   if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
       context->window->pending_load() == info.url()) {
@@ -302,8 +312,6 @@ void on_loading_changed(const std::shared_ptr<WindowContext>& context, QWebEngin
   }
   if (context->answer_watch) context->answer_watch->page_loaded();
   if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
-    // The document that held the devices is gone.
-    context->capture->released();
     // Also a new document at the same address (a reload), which changes no address.
     tell_page_shown(*context, page.url(), true);
     learn_engine_features(context, page);
@@ -324,6 +332,9 @@ void on_loading_changed(const std::shared_ptr<WindowContext>& context, QWebEngin
 // taken for the one it is leaving or the one it loads.
 void on_url_changed(const std::shared_ptr<WindowContext>& context, const QUrl& address) {
   const auto lead = context->window->committed_url();
+  // Devices granted to one origin are not another's; a new document of the same origin tells
+  // what it holds through its capture script.
+  if (!is_origin_of(address, lead)) context->window->capture().released();
   context->window->page_committed(address);
   if (context->provisional && address == context->loading) context->provisional = false;
   tell_page_shown(*context, address, false);
@@ -350,6 +361,9 @@ void on_render_process_gone(WindowContext& context) {
   if (const auto asked = context.window->pending_load()) lost.loading = parse_address(*asked);
   context.window->load_ended();
   if (context.answer_watch) context.answer_watch->process_ended();
+  context.ended_with_process.reset();
+  if (context.load_under_way) context.ended_with_process = context.loading;
+  context.load_under_way = false;
   // Whatever commits next is news.
   context.provisional = false;
   context.shown_address.clear();
@@ -496,14 +510,14 @@ void connect_page(const std::shared_ptr<WindowContext>& context, WebPage& page) 
                    [context](const QUrl& address) { on_url_changed(context, address); });
   QObject::connect(&page, &QWebEnginePage::renderProcessTerminated, &page,
                    [context](QWebEnginePage::RenderProcessTerminationStatus, int) {
-                     context->capture->released();
+                     context->window->capture().released();
                      on_render_process_gone(*context);
                    });
   QObject::connect(&page, &QWebEnginePage::featurePermissionRequested, &page,
                    [context, &page](const QUrl& origin, QWebEnginePage::Feature feature) {
                      if (answer_feature_request(page, origin, feature, context->media_hook,
                                                 context->window->committed_url())) {
-                       context->capture->granted(feature);
+                       context->window->capture().granted(feature);
                      }
                    });
   // A certificate the engine refused stays refused: no exception is ever made for it.
@@ -589,7 +603,7 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
   context->load_failed_hook = std::move(load_failed_hook_);
   context->page_lost_hook = std::move(page_lost_hook_);
   context->context_menu_hook = std::move(context_menu_hook_);
-  context->capture = std::make_unique<CaptureReport>(web_window, std::move(capture_hook_));
+  web_window->capture().set_hook(std::move(capture_hook_));
 
   auto* window = new MainWidget;
   window->setAttribute(Qt::WA_DeleteOnClose);
@@ -605,6 +619,7 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
   });
   // Kept by the page itself: the engine gives them to every renderer the page gets.
   page->scripts().insert(main_frame_script("veq-bridge", BRIDGE_SCRIPT));
+  page->scripts().insert(main_frame_script("veq-capture", CAPTURE_SCRIPT));
   page->scripts().insert(no_windows_script());
   page->scripts().insert(no_unasked_pages_script());
   for (std::size_t i = 0; i < init_scripts_.size(); ++i) {

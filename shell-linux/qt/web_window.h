@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "shell-linux/qt/announcer.h"
+#include "shell-linux/qt/capture_state.h"
 #include "shell-linux/qt/notice_bar.h"
 #include "shell/setup.h"
 #include "shell/window.h"
@@ -72,6 +73,8 @@ class WebWindow : public shell::Window {
     load_pending_ = true;
   }
   void load_ended() { load_pending_ = false; }
+  // What the page holds of the camera and the microphone.
+  CaptureReport& capture() { return capture_; }
 
  private:
   template <class F>
@@ -86,6 +89,7 @@ class WebWindow : public shell::Window {
   std::optional<url::Url> committed_url_;
   QUrl requested_;
   bool load_pending_ = false;
+  CaptureReport capture_{*this};
 };
 
 class WebWindowBuilder : public shell::WindowBuilder {

@@ -135,6 +135,8 @@ class EngineFaultTest(DesktopTestCase):
         self.service.wait_report(after=later, event="load", page="meeting",
                                  href=lambda href: "/meeting/987-654-321" in href)
 
+    @only_on("webkit", "the room's own notice, whose button this presses during the hang, shows "
+                       "only where the engine lacks WebRTC")
     def test_the_notice_button_during_a_hang_takes_the_window_to_the_launcher(self):
         program, window = self.start_on_launcher()
         self.join_hung_room(window)
@@ -154,11 +156,13 @@ class EngineFaultTest(DesktopTestCase):
         roads.open_link(self.desktop, "veqmeet://meeting/123-456-789")
         self.service.wait_report(after=mark, event="load", page="meeting",
                                  href=lambda href: "/meeting/123-456-789" in href)
-        self.assertEqual(notices.wait_notice(self.desktop, program.pid).texts, [MEDIA])
-        self.press_notice_button(program, window, "Uchrashuvni brauzerda ochish")
-        self.desktop.wait_browser_url(f"{MEET}/meeting/123-456-789?join=1")
-        accessible.wait_launcher_ready(self.desktop, program.pid)
-        self.assertEqual(self.desktop.browser_urls(), [f"{MEET}/meeting/123-456-789?join=1"])
+        self.assert_room_notice(program)
+        if not HAS_WEBRTC:
+            # The notice is the linked room's: its button hands that room to the browser.
+            self.press_notice_button(program, window, "Uchrashuvni brauzerda ochish")
+            self.desktop.wait_browser_url(f"{MEET}/meeting/123-456-789?join=1")
+            accessible.wait_launcher_ready(self.desktop, program.pid)
+            self.assertEqual(self.desktop.browser_urls(), [f"{MEET}/meeting/123-456-789?join=1"])
 
     @only_on("webkit", "Qt WebEngine runs its network service inside the program's process")
     def test_the_network_process_ending_strands_nothing(self):

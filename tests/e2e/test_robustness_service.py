@@ -9,6 +9,7 @@ import urllib.parse
 
 from harness import DesktopTestCase, config, roads, wait_until
 from harness import notice as notices
+from harness.engines import WARMS_CONNECTIONS
 from harness.pages import SERVICE_BACKGROUND
 
 CANNOT_CONNECT = "Xizmatga ulanib bo‘lmadi. Internet aloqasini tekshiring."
@@ -135,6 +136,7 @@ class ServiceFaultTest(DesktopTestCase):
             # launcher, which says so. A link that comes while it is still trying can be lost in
             # the engine's network process; the program has passed it on.
             self.wait_notice(CANNOT_CONNECT)
+            roads.wait_launcher(self.window)
             self.assertIsNone(self.window.find_colour(SERVICE_BACKGROUND))
             # Links are handled in order: once the next page loads, the dropped one is over.
             after = self.recover("after-dropping", keep_fault=True)
@@ -163,10 +165,12 @@ class ServiceFaultTest(DesktopTestCase):
         self.addCleanup(setattr, context, "sni_callback", normal_pick)
         # The launcher warms a connection to the service as soon as it shows; a copy started
         # before the swap would carry the sign-in over that one, made with the right name. This
-        # copy's warm-up is refused too, so the sign-in needs a handshake of its own.
+        # copy's warm-up is refused too, so the sign-in needs a handshake of its own. (An engine
+        # that warms no connection makes that handshake anyway.)
         self.program.stop()
         self.program, self.window = self.start_on_launcher()
-        wait_until(lambda: shown, 60, "the launcher's warm-up to be shown the certificate")
+        if WARMS_CONNECTIONS:
+            wait_until(lambda: shown, 60, "the launcher's warm-up to be shown the certificate")
         before = len(shown)
 
         mark = self.sign_in("bad-cert-room")

@@ -13,10 +13,11 @@ import sqlite3
 import unittest
 
 from harness import DesktopTestCase, config, roads, traces
+from harness.engines import SITE_STORES
 from harness.notice import notice
 
 PROGRAM_FOLDER = "uz.veq.MeetDesktop"
-COOKIE_STORE = "cookies.sqlite"
+COOKIE_STORE = SITE_STORES.cookie_file
 MONTH = 2592000
 
 # Writes the value `kept.local` into local storage and `kept.indexed` into IndexedDB, says when
@@ -102,7 +103,7 @@ class SiteDataTest(DesktopTestCase):
 
         # Only the service's persistent cookie was written down, under the service's name.
         with sqlite3.connect(self.data / COOKIE_STORE) as store:
-            rows = store.execute("SELECT host, name, value FROM moz_cookies").fetchall()
+            rows = store.execute(SITE_STORES.cookie_query).fetchall()
         self.assertEqual(rows, [(config.MEET_HOST, "veq_session", "first")])
 
     def test_the_end_of_the_desktop_session_keeps_the_sign_in(self):
@@ -143,7 +144,7 @@ class SiteDataTest(DesktopTestCase):
         # The engine wrote its stores and caches, and another user reads none of them.
         written = {folder: [f for _, _, files in os.walk(folder) for f in files]
                    for folder in (self.data, self.cache)}
-        self.assertIn("hsts-storage.sqlite", written[self.cache])
+        self.assertIn(SITE_STORES.cache_file, written[self.cache])
         self.assertIn(COOKIE_STORE, written[self.data])
         self.assertEqual(traces.readable_by_others(self.data), [])
         self.assertEqual(traces.readable_by_others(self.cache), [])

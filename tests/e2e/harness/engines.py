@@ -1,5 +1,6 @@
 """What differs between the program's two engines, for the harness and the scenarios: which
 engine is under test, and the mark for a case that holds for one engine only."""
+import dataclasses
 import os
 import re
 import unittest
@@ -20,6 +21,27 @@ def only_on(engine, reason):
 # WebKitGTK is built without, its Qt WebEngine carries Chromium's. Where it is missing a room
 # shows the program's notice that sends the person to the browser.
 HAS_WEBRTC = {"webkit": False, "qt": True}[config.ENGINE]
+
+@dataclasses.dataclass(frozen=True)
+class SiteStores:
+    """What the engine keeps in the program's folders: its cookie store in the data folder (the
+    file, and the query that gives each cookie's host, name and value), and a file that it
+    always writes in the cache folder."""
+    cookie_file: str
+    cookie_query: str
+    cache_file: str
+
+
+SITE_STORES = {
+    "webkit": SiteStores("cookies.sqlite", "SELECT host, name, value FROM moz_cookies",
+                         "hsts-storage.sqlite"),
+    # Chromium's store, its values unencrypted; the HTTP cache's index.
+    "qt": SiteStores("Cookies", "SELECT host_key, name, value FROM cookies", "index"),
+}[config.ENGINE]
+
+# Whether the launcher opens a connection to the service ahead of any join: WebKitGTK takes the
+# program's hint; Qt WebEngine 6.4 acts on none, and the program sends no request to make one.
+WARMS_CONNECTIONS = {"webkit": True, "qt": False}[config.ENGINE]
 
 
 def harness_environment(engine):

@@ -30,6 +30,7 @@
 #include "shell-linux/qt/history_steps.h"
 #include "shell-linux/qt/load_errors.h"
 #include "shell-linux/qt/media_permissions.h"
+#include "shell-linux/qt/page_focus.h"
 #include "shell-linux/qt/renderer_end.h"
 #include "shell-linux/qt/web_page.h"
 #include "shell/browser_pages.h"
@@ -584,6 +585,7 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
   column->addWidget(view, 1);
   place_window(*window, entry_);
   add_shortcuts(*window, *view, *notice_bar, context, runtime_);
+  lead_focus_into_page(*view);
   connect_page(context, *page);
   window->close_prevented = [context] {
     shell::WindowEvent event(shell::WindowEventKind::close_requested);

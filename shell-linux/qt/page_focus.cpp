@@ -1,0 +1,101 @@
+#include "shell-linux/qt/page_focus.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QAccessible>
+#include <QtGui/QFocusEvent>
+#include <QtWebEngineCore/QWebEngineScript>
+#include <QtWidgets/QApplication>
+
+#include "shell-linux/gio/page_refocus_script.h"
+
+namespace veq::qt {
+namespace {
+
+// The widget that takes a view's keyboard focus for it, when `object` is one.
+QWidget* view_focus_widget(QObject* object) {
+  auto* widget = qobject_cast<QWidget*>(object);
+  if (!widget) return nullptr;
+  auto* view = qobject_cast<QWebEngineView*>(widget->parentWidget());
+  return view && view->focusProxy() == widget ? widget : nullptr;
+}
+
+void report(QAccessibleEvent* event);
+
+// Every accessibility event passes here on its way to the platform's bridge.
+void pass_on(QAccessibleEvent* event) {
+  if (event->type() == QAccessible::Focus && event->child() < 0 &&
+      view_focus_widget(event->object())) {
+    return;
+  }
+  report(event);
+}
+
+void report(QAccessibleEvent* event) {
+  QAccessible::installUpdateHandler(nullptr);
+  QAccessible::updateAccessibility(event);
+  QAccessible::installUpdateHandler(pass_on);
+}
+
+class PageFocus : public QObject {
+ public:
+  explicit PageFocus(QWebEngineView& view) : QObject(&view), view_(view) {
+    QObject::connect(&view, &QWebEngineView::loadStarted, this, [this] { loading_ = true; });
+    QObject::connect(&view, &QWebEngineView::loadFinished, this, [this] {
+      loading_ = false;
+      if (!waiting_) return;
+      waiting_ = false;
+      if (has_focus()) refocus();
+    });
+    // The view's focus widget is made anew with each renderer: the application's events are
+    // watched for whichever it is now.
+    qApp->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::FocusIn || watched != view_.focusProxy()) return false;
+    // A click or Tab puts the focus where the person asked, in the page itself.
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+        reason == Qt::BacktabFocusReason) {
+      return false;
+    }
+    if (loading_) {
+      waiting_ = true;
+    } else {
+      refocus();
+    }
+    return false;
+  }
+
+ private:
+  bool has_focus() const {
+    QWidget* focus = view_.focusProxy();
+    return focus && focus->hasFocus();
+  }
+
+  void refocus() {
+    QPointer<PageFocus> self(this);
+    view_.page()->runJavaScript(QString::fromUtf8(gio::REFOCUS_SCRIPT),
+                                QWebEngineScript::ApplicationWorld, [self](const QVariant& held) {
+                                  if (!self || held.toBool() || !self->has_focus()) return;
+                                  // A page with nothing to focus: the focus is on the view.
+                                  QAccessibleEvent focus(self->view_.focusProxy(),
+                                                         QAccessible::Focus);
+                                  report(&focus);
+                                });
+  }
+
+  QWebEngineView& view_;
+  // The window's first page is on its way as the window opens.
+  bool loading_ = true;
+  bool waiting_ = false;
+};
+
+}  // namespace
+
+void lead_focus_into_page(QWebEngineView& view) { new PageFocus(view); }
+
+void keep_view_focus_unreported() { QAccessible::installUpdateHandler(pass_on); }
+
+}  // namespace veq::qt

@@ -3,6 +3,7 @@
 #include <QtCore/QPointer>
 #include <QtGui/QAccessible>
 #include <QtGui/QFocusEvent>
+#include <QtGui/QKeyEvent>
 #include <QtWebEngineCore/QWebEngineScript>
 #include <QtWidgets/QApplication>
 
@@ -95,6 +96,25 @@ class PageFocus : public QObject {
 }  // namespace
 
 void lead_focus_into_page(QWebEngineView& view) { new PageFocus(view); }
+
+void lead_focus_round(QWebEngineView& view, bool next) {
+  QWidget* focus = view.focusProxy();
+  if (!focus || !focus->hasFocus()) return;
+  // The page takes its Tab once the hand-over has ended.
+  const Qt::Key key = next ? Qt::Key_Tab : Qt::Key_Backtab;
+  const Qt::KeyboardModifiers modifiers = next ? Qt::NoModifier : Qt::ShiftModifier;
+  QPointer<QWidget> target(focus);
+  QMetaObject::invokeMethod(
+      focus,
+      [target, key, modifiers] {
+        if (!target || !target->hasFocus()) return;
+        for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+          QKeyEvent event(type, key, modifiers);
+          QCoreApplication::sendEvent(target, &event);
+        }
+      },
+      Qt::QueuedConnection);
+}
 
 void keep_view_focus_unreported() { QAccessible::installUpdateHandler(pass_on); }
 

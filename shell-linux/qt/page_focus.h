@@ -10,6 +10,11 @@ namespace veq::qt {
 // still loading. Main thread only.
 void lead_focus_into_page(QWebEngineView& view);
 
+// After the page handed the focus on (forward when `next`): when nothing else in the window took
+// it, it goes round into the page's first (or last) control, as a Tab into the view from
+// outside does, never resting on the view itself.
+void lead_focus_round(QWebEngineView& view, bool next);
+
 // The view's own widget, a nameless container for screen readers, is never reported as a stop
 // of the focus: the page's control reports it (or the view does, when the page has none). Once,
 // before the first window.

@@ -230,10 +230,20 @@ class WebView : public QWebEngineView {
  public:
   using QWebEngineView::QWebEngineView;
   std::function<void(const QPoint&)> open_menu;
+  // Whether something in the window took the focus the page hands on.
+  std::function<bool(bool next)> hand_focus_on;
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override {
     if (open_menu) open_menu(event->globalPos());
+  }
+
+  // The page hands the focus on past its last (or first) control.
+  bool focusNextPrevChild(bool next) override {
+    if (hand_focus_on && hand_focus_on(next)) return true;
+    const bool moved = QWebEngineView::focusNextPrevChild(next);
+    lead_focus_round(*this, next);
+    return moved;
   }
 };
 
@@ -581,6 +591,7 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
     open_context_menu(*view, where, context->context_menu_hook, context->window->committed_url(),
                       browser_page_list(*context));
   };
+  view->hand_focus_on = [notice_bar](bool next) { return notice_bar->take_focus_from_page(next); };
   column->addWidget(notice_bar);
   column->addWidget(view, 1);
   place_window(*window, entry_);

@@ -20,6 +20,9 @@ QWidget* view_focus_widget(QObject* object) {
   return view && view->focusProxy() == widget ? widget : nullptr;
 }
 
+// Set on a view while the Tab it was given to go round into its page has not been answered.
+constexpr const char* LED_ROUND = "veq-focus-led-round";
+
 void report(QAccessibleEvent* event);
 
 // Every accessibility event passes here on its way to the platform's bridge.
@@ -54,6 +57,9 @@ class PageFocus : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && event->spontaneous()) {
+      view_.setProperty(LED_ROUND, false);
+    }
     if (event->type() != QEvent::FocusIn || watched != view_.focusProxy()) return false;
     // A click or Tab puts the focus where the person asked, in the page itself.
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
@@ -100,6 +106,9 @@ void lead_focus_into_page(QWebEngineView& view) { new PageFocus(view); }
 void lead_focus_round(QWebEngineView& view, bool next) {
   QWidget* focus = view.focusProxy();
   if (!focus || !focus->hasFocus()) return;
+  // Once per key: a page with no control hands the Tab it is given straight back.
+  if (view.property(LED_ROUND).toBool()) return;
+  view.setProperty(LED_ROUND, true);
   // The page takes its Tab once the hand-over has ended.
   const Qt::Key key = next ? Qt::Key_Tab : Qt::Key_Backtab;
   const Qt::KeyboardModifiers modifiers = next ? Qt::NoModifier : Qt::ShiftModifier;

@@ -20,8 +20,9 @@ QWidget* view_focus_widget(QObject* object) {
   return view && view->focusProxy() == widget ? widget : nullptr;
 }
 
-// Set on a view while the Tab it was given to go round into its page has not been answered.
-constexpr const char* LED_ROUND = "veq-focus-led-round";
+// How often a view was given a Tab to go round into its page since the person's last key.
+constexpr const char* LED_ROUNDS = "veq-focus-led-rounds";
+constexpr int MAX_ROUNDS_PER_KEY = 3;
 
 void report(QAccessibleEvent* event);
 
@@ -58,7 +59,7 @@ class PageFocus : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::KeyPress && event->spontaneous()) {
-      view_.setProperty(LED_ROUND, false);
+      view_.setProperty(LED_ROUNDS, 0);
     }
     if (event->type() != QEvent::FocusIn || watched != view_.focusProxy()) return false;
     // A click or Tab puts the focus where the person asked, in the page itself.
@@ -106,9 +107,11 @@ void lead_focus_into_page(QWebEngineView& view) { new PageFocus(view); }
 void lead_focus_round(QWebEngineView& view, bool next) {
   QWidget* focus = view.focusProxy();
   if (!focus || !focus->hasFocus()) return;
-  // Once per key: a page with no control hands the Tab it is given straight back.
-  if (view.property(LED_ROUND).toBool()) return;
-  view.setProperty(LED_ROUND, true);
+  // A few times per key: the page may hand back a Tab that came while it was still handing the
+  // focus on, and a page with no control hands back every one.
+  const int rounds = view.property(LED_ROUNDS).toInt();
+  if (rounds >= MAX_ROUNDS_PER_KEY) return;
+  view.setProperty(LED_ROUNDS, rounds + 1);
   // The page takes its Tab once the hand-over has ended.
   const Qt::Key key = next ? Qt::Key_Tab : Qt::Key_Backtab;
   const Qt::KeyboardModifiers modifiers = next ? Qt::NoModifier : Qt::ShiftModifier;

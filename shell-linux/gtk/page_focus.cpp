@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "base/glib_ptr.h"
+#include "shell-linux/gio/page_refocus_script.h"
 
 namespace veq::gtk {
 namespace {
@@ -70,25 +71,6 @@ gboolean on_focus(GtkWidget* view, GtkDirectionType direction, gpointer data) {
   return TRUE;
 }
 
-// The view takes the focus other than by Tab (a menu or the notice bar closed, F6, the window
-// activated): the page's control that holds the focus is focused anew, so that its focus is
-// reported again, or the page's first control takes it when none does.
-constexpr const char* REFOCUS_SCRIPT = R"(
-(() => {
-  const held = document.activeElement;
-  if (held && held !== document.body && held !== document.documentElement) {
-    held.blur();
-    held.focus({preventScroll: true});
-    return true;
-  }
-  const first = [...document.querySelectorAll(
-      'input, button, select, textarea, a[href], [tabindex]')].find(
-      e => e.tabIndex >= 0 && !e.disabled && e.getClientRects().length > 0);
-  if (first) first.focus();
-  return first !== undefined;
-})();
-)";
-
 // Tab moves the focus in the page itself, or leads it in (on_focus); a click puts it where the
 // person clicked.
 bool page_places_focus(const GdkEvent* event) {
@@ -116,8 +98,8 @@ gboolean on_focus_in(GtkWidget* view, GdkEvent*, gpointer data) {
   if (state.leading || state.waiting_for_page) return FALSE;
   const glib::Owned<GdkEvent, gdk_event_free> current(gtk_get_current_event());
   if (page_places_focus(current.get())) return FALSE;
-  webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), REFOCUS_SCRIPT, -1, "veq-page-focus",
-                                      nullptr, nullptr, on_refocused, nullptr);
+  webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), gio::REFOCUS_SCRIPT, -1,
+                                      "veq-page-focus", nullptr, nullptr, on_refocused, nullptr);
   return FALSE;
 }
 

@@ -28,7 +28,8 @@ std::vector<Offered> offered_items(QWebEngineView& view,
                                    const std::vector<url::Url>& browser_pages) {
   const QWebEngineContextMenuRequest* request = view.lastContextMenuRequest();
   std::vector<Offered> offered;
-  if (!request) return offered;
+  // On a link the engine offers only what opens or copies it, none of which the program keeps.
+  if (!request || !request->linkUrl().isEmpty()) return offered;
   const auto flags = request->editFlags();
   if (request->isContentEditable()) {
     using Flag = QWebEngineContextMenuRequest::EditFlag;

@@ -121,6 +121,13 @@ void NoticeBar::focus_first() {
   first->setFocus(Qt::ShortcutFocusReason);
 }
 
+bool NoticeBar::take_focus_from_page(bool forward) {
+  if (!isVisible()) return false;
+  QWidget* first = action_->isVisible() ? static_cast<QWidget*>(action_) : close_;
+  (forward ? first : close_)->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
+}
+
 // Copies: the callback may replace the notice while it runs.
 void NoticeBar::act() {
   if (auto action = notice_.on_action) action();

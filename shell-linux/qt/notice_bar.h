@@ -23,6 +23,9 @@ class NoticeBar : public QFrame {
   QString text() const;
   // Moves the focus to the bar's first button, when the bar is on show.
   void focus_first();
+  // The page hands the focus on past its last control (`forward`) or its first: the bar above
+  // it takes it, its first button or its last, when the bar is on show.
+  bool take_focus_from_page(bool forward);
 
  private:
   void act();

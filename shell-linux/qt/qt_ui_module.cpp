@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "shell-linux/gio/runtime.h"
+#include "shell-linux/qt/application_accessible.h"
 #include "shell-linux/qt/asset_scheme.h"
 #include "shell-linux/qt/bridge_scheme.h"
 #include "shell-linux/qt/bridge_script.h"
@@ -21,6 +22,7 @@
 #include "shell-linux/qt/engine_switches.h"
 #include "shell-linux/qt/loop_wait_signals.h"
 #include "shell-linux/qt/notice_bar.h"
+#include "shell-linux/qt/page_focus.h"
 #include "shell-linux/qt/site_data.h"
 #include "shell-linux/qt/web_window.h"
 #include "shell-linux/qt/window_system.h"
@@ -72,6 +74,8 @@ class QtUiModule : public gio::UiModule {
     application_ = new QApplication(argc_, argv_.data());
     QGuiApplication::setDesktopFileName(QString::fromStdString(identifier));
     make_notice_bars_accessible();
+    list_popups_as_application_children();
+    keep_view_focus_unreported();
     // The GIO half runs the loop: Qt's events must come through GLib's main context.
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     if (!dispatcher || !dispatcher->inherits("QEventDispatcherGlib")) {

@@ -31,6 +31,7 @@
 #include "shell-linux/qt/load_errors.h"
 #include "shell-linux/qt/media_permissions.h"
 #include "shell-linux/qt/origins.h"
+#include "shell-linux/qt/page_focus.h"
 #include "shell-linux/qt/renderer_end.h"
 #include "shell-linux/qt/startup_id.h"
 #include "shell-linux/qt/web_page.h"
@@ -236,10 +237,20 @@ class WebView : public QWebEngineView {
  public:
   using QWebEngineView::QWebEngineView;
   std::function<void(const QPoint&)> open_menu;
+  // Whether something in the window took the focus the page hands on.
+  std::function<bool(bool next)> hand_focus_on;
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override {
     if (open_menu) open_menu(event->globalPos());
+  }
+
+  // The page hands the focus on past its last (or first) control.
+  bool focusNextPrevChild(bool next) override {
+    if (hand_focus_on && hand_focus_on(next)) return true;
+    const bool moved = QWebEngineView::focusNextPrevChild(next);
+    lead_focus_round(*this, next);
+    return moved;
   }
 };
 
@@ -639,10 +650,12 @@ shell::Expected<std::shared_ptr<shell::Window>> WebWindowBuilder::build() {
     open_context_menu(*view, where, context->context_menu_hook, context->window->committed_url(),
                       browser_page_list(*context));
   };
+  view->hand_focus_on = [notice_bar](bool next) { return notice_bar->take_focus_from_page(next); };
   column->addWidget(notice_bar);
   column->addWidget(view, 1);
   place_window(*window, entry_);
   add_shortcuts(*window, *view, *notice_bar, context, runtime_);
+  lead_focus_into_page(*view);
   connect_page(context, *page);
   window->close_prevented = [context] {
     shell::WindowEvent event(shell::WindowEventKind::close_requested);

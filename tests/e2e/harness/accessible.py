@@ -15,6 +15,9 @@ LAUNCHER_FIELD = "Uchrashuv kodi yoki havolasi"
 # the bus, says "text" for every editable text.
 FIELD_ROLES = ("entry", "text")
 
+# A popup menu's role: GTK's menus are "menu"; Qt's context menus are "popup menu".
+MENU_ROLES = ("menu", "popup menu")
+
 
 def tree(desktop, pid):
     """Every node under the program's application node, in order, as a11y_dump.py gives it."""
@@ -45,7 +48,7 @@ def menu_items(desktop, pid):
     """(name, enabled) of the items of the popup menu on show, in order; None without one."""
     nodes = tree(desktop, pid)
     for i, menu in enumerate(nodes):
-        if menu["role"] != "menu" or not menu["showing"]:
+        if menu["role"] not in MENU_ROLES or not menu["showing"]:
             continue
         items = []
         for inner in nodes[i + 1:]:

@@ -16,6 +16,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <string>
 
 #include "shell-linux/gio/activation_token.h"
@@ -210,9 +211,11 @@ struct WindowContext {
   bool provisional = false;     // a load is on its way and has not committed
   QUrl loading;                 // what it loads
   bool load_under_way = false;  // a load has started and not ended
-  // A load that was under way when the engine's process under the page ended: the engine then
-  // ends it as failed, which is the page's loss, told as such, not a load that failed.
-  std::optional<QUrl> ended_with_process{};
+  // The loads that were under way or asked for when the engine's process under the page ended
+  // (a hung page holds a history step and a later load at once): the engine then ends each as
+  // failed, which is the page's loss, told as such, not a load that failed, whose handling would
+  // take the window from the load the recovery asks for.
+  std::vector<QUrl> ended_with_process{};
   std::string shown_address{};
 };
 
@@ -312,8 +315,9 @@ void on_loading_changed(const std::shared_ptr<WindowContext>& context, QWebEngin
   }
   context->provisional = false;
   context->load_under_way = false;
-  if (context->ended_with_process == info.url()) {
-    context->ended_with_process.reset();
+  auto& ended = context->ended_with_process;
+  if (const auto it = std::find(ended.begin(), ended.end(), info.url()); it != ended.end()) {
+    ended.erase(it);
     if (info.status() != QWebEngineLoadingInfo::LoadSucceededStatus) return;
   }
   // A page that loaded ends any older ask; a later ask ends with its own address.
@@ -369,11 +373,15 @@ void on_render_process_gone(WindowContext& context) {
   shell::PageLost lost{.shown = context.window->committed_url(), .loading = std::nullopt};
   if (context.provisional) lost.loading = parse_address(context.loading);
   // An address the program asked for while the page hung: the engine may not have started it.
-  if (const auto asked = context.window->pending_load()) lost.loading = parse_address(*asked);
+  const auto asked = context.window->pending_load();
+  if (asked) lost.loading = parse_address(*asked);
   context.window->load_ended();
   if (context.answer_watch) context.answer_watch->process_ended();
-  context.ended_with_process.reset();
-  if (context.load_under_way) context.ended_with_process = context.loading;
+  context.ended_with_process.clear();
+  if (context.load_under_way) context.ended_with_process.push_back(context.loading);
+  if (asked && !(context.load_under_way && *asked == context.loading)) {
+    context.ended_with_process.push_back(*asked);
+  }
   context.load_under_way = false;
   // Whatever commits next is news.
   context.provisional = false;

@@ -7,9 +7,9 @@ inline constexpr const char* BRIDGE_SCHEME = "veqipc";
 
 // Installed in every main-frame document before any script of the page runs, so the page
 // cannot have replaced the builtins it uses; the object is frozen and cannot be redefined.
-// Each call is a request of the document itself to the bridge's scheme, so the engine names
-// its origin to the program; the document's random token names it for the events it
-// subscribes to, which the program hands to the dispatcher named after that token.
+// Each call is a request (a long one, a series of them) of the document itself to the bridge's
+// scheme, so the engine names its origin to the program; the document's random token names it for
+// the events it subscribes to, which the program hands to the dispatcher named after that token.
 inline constexpr const char* BRIDGE_SCRIPT = R"JS((function () {
   'use strict';
   const apply = Reflect.apply;

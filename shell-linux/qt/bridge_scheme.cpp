@@ -34,9 +34,8 @@ bool is_token(const std::string& text) {
   return text.size() == 32 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
-std::optional<Call> read_call(QWebEngineUrlRequestJob& job) {
-  if (job.requestMethod() != "POST") return std::nullopt;
-  const QByteArray query = job.requestUrl().query(QUrl::FullyEncoded).toUtf8();
+// The query of a call, "d=<token>&c=<command>&a=<arguments>", each value percent-encoded.
+std::optional<Call> read_call(const QByteArray& query) {
   std::optional<std::string> document, command, arguments;
   for (const QByteArray& pair : query.split('&')) {
     const auto equals = pair.indexOf('=');
@@ -52,6 +51,28 @@ std::optional<Call> read_call(QWebEngineUrlRequestJob& job) {
   }
   if (!document || !command || !arguments || !is_token(*document)) return std::nullopt;
   return Call{*document, *command, *arguments};
+}
+
+QByteArray query_of(QWebEngineUrlRequestJob& job) {
+  return job.requestUrl().query(QUrl::FullyEncoded).toUtf8();
+}
+
+// A piece of a long call: its address is "/<token>/<number>/part" or, for the last, ".../last".
+struct Piece {
+  std::string document;
+  std::string call;
+  bool last = false;
+};
+
+std::optional<Piece> read_piece(QWebEngineUrlRequestJob& job) {
+  const QStringList steps = job.requestUrl().path().split('/');
+  if (steps.size() != 4 || !steps[0].isEmpty()) return std::nullopt;
+  const std::string document = steps[1].toStdString();
+  bool number = false;
+  steps[2].toULongLong(&number);
+  if (!is_token(document) || !number || (steps[3] != "part" && steps[3] != "last"))
+    return std::nullopt;
+  return Piece{document, steps[2].toStdString(), steps[3] == "last"};
 }
 
 void answer(QWebEngineUrlRequestJob* job, bool ok, const std::string& payload) {
@@ -98,8 +119,41 @@ void BridgeSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     take_capture_word(job);
     return;
   }
-  const auto call = read_call(*job);
-  if (!call) {
+  if (job->requestMethod() != "POST") {
+    answer(job, false, "malformed bridge call");
+    return;
+  }
+  if (job->requestUrl().path() == "/") {
+    take_call(job, query_of(*job), std::nullopt);
+    return;
+  }
+  const auto piece = read_piece(*job);
+  if (!piece) {
+    answer(job, false, "malformed bridge call");
+    return;
+  }
+  // Every piece must come from the origin that sent the first.
+  const std::string key = piece->document + '/' + piece->call;
+  auto [held, first] = pieces_.try_emplace(key, HeldCall{job->initiator(), {}});
+  if (!first && held->second.origin != job->initiator()) {
+    pieces_.erase(held);
+    answer(job, false, "malformed bridge call");
+    return;
+  }
+  held->second.query += query_of(*job);
+  if (!piece->last) {
+    answer(job, true, "");
+    return;
+  }
+  const QByteArray query = std::move(held->second.query);
+  pieces_.erase(held);
+  take_call(job, query, piece->document);
+}
+
+void BridgeSchemeHandler::take_call(QWebEngineUrlRequestJob* job, const QByteArray& query,
+                                    const std::optional<std::string>& document) {
+  const auto call = read_call(query);
+  if (!call || (document && call->document != *document)) {
     answer(job, false, "malformed bridge call");
     return;
   }

@@ -2,7 +2,13 @@
 
 #include <QtWebEngineCore/QWebEngineUrlSchemeHandler>
 
+#include <QtCore/QByteArray>
+#include <QtCore/QUrl>
+
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace veq::gio {
@@ -22,7 +28,8 @@ void register_bridge_scheme_name();
 // frame of another origin, a document being left for another origin, or a page that is not the
 // window's is never taken for the window's page. Other requests (a navigation, an image) are
 // refused: only a page's own request can make a call. Reports of the pages' capture script
-// (capture_script.h) come the same way, decided on the same origin.
+// (capture_script.h) come the same way, decided on the same origin. A call too long for one
+// address comes in pieces, held until the last arrives and then decided as one call.
 class BridgeSchemeHandler : public QWebEngineUrlSchemeHandler {
  public:
   BridgeSchemeHandler(std::shared_ptr<gio::Runtime> runtime, QObject* parent)
@@ -33,6 +40,15 @@ class BridgeSchemeHandler : public QWebEngineUrlSchemeHandler {
 
  private:
   void take_capture_word(QWebEngineUrlRequestJob* job);
+  void take_call(QWebEngineUrlRequestJob* job, const QByteArray& query,
+                 const std::optional<std::string>& document);
+
+  // The pieces of a long call so far, by the calling document's token and the call's number.
+  struct HeldCall {
+    QUrl origin;
+    QByteArray query;
+  };
+  std::map<std::string, HeldCall> pieces_;
 
   std::shared_ptr<gio::Runtime> runtime_;
   std::vector<std::weak_ptr<WebWindow>> windows_;

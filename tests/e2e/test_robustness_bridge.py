@@ -60,6 +60,8 @@ LAUNCHER_CASES = """
   var deep = {}; var cursor = deep;
   for (var i = 0; i < 2000; i++) { cursor.next = {}; cursor = cursor.next; }
   var huge = 'x'.repeat(4 * 1024 * 1024);
+  // Long, and escaped at every character: it must come back as long as it went.
+  var wide = '\\u00e9\\u4e16'.repeat(512 * 1024) + '!';
   var cases = [
     ['open_meet', {action: huge, value: huge}],
     ['open_meet', {action: 'join', value: huge}],
@@ -69,7 +71,7 @@ LAUNCHER_CASES = """
     ['open_meet', {action: 1, value: {}}], ['open_meet', {action: 'join'}],
     ['open_meet', {action: 'join', value: 'not a code'}],
     ['event:listen', {event: 7}],
-    ['no_such_command', {}], ['', {}], [huge, {}], ['open_meet\\u0000tail', {}],
+    ['no_such_command', {}], ['', {}], [huge, {}], [wide, {}], ['open_meet\\u0000tail', {}],
   ];
   var out = [];
   for (var c of cases) {
@@ -204,6 +206,7 @@ class LauncherBridgeAbuseTest(DesktopTestCase):
             ("no_such_command", "Command no_such_command not found"),
             ("", "Command  not found"),
             ("x" * 40, "Command " + "x" * 192 + "..." + str(4 * 1024 * 1024 + 18)),
+            ("\u00e9\u4e16" * 20, "Command " + "\u00e9\u4e16" * 96 + "..." + str(1024 * 1024 + 19)),
             ("open_meet\0tail", "Command open_meet\0tail not found"),
         ]
         mark = self.service.mark()

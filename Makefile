@@ -28,11 +28,10 @@ run: build
 # Each engine's build is tested whole, its end-to-end scenarios against its own program (each
 # tree's ctest tells the harness which engine it drives). The scenarios drive real X servers
 # and web engines; on a loaded machine one may miss a deadline, so each gets a second try
-# before it counts as failed. Scenarios still pending on an engine (label `pending`) run only
-# when asked for.
+# before it counts as failed.
 test: deps-test build
-	ctest --preset release -j $(JOBS) -LE 'e2e|pending'
-	ctest --preset release-qt -j $(JOBS) -LE 'e2e|pending'
+	ctest --preset release -j $(JOBS) -LE e2e
+	ctest --preset release-qt -j $(JOBS) -LE e2e
 	ctest --preset release -j $(JOBS) -L e2e --repeat until-pass:2
 	ctest --preset release-qt -j $(JOBS) -L e2e --repeat until-pass:2
 	$(MAKE) test-debug

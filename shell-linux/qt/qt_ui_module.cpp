@@ -118,11 +118,23 @@ class QtUiModule : public gio::UiModule {
 
   static void end_on_shutdown(QtUiModule* self, GApplication*) { self->end(); }
 
+  // Qt's posted events only: GLib's sources, the program's own work among them, stay unrun.
+  static void run_deferred_work() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents();
+  }
+
+  // The same end whatever asked for it (Ctrl+Q, the tray, a signal of the desktop's end). The
+  // loop has stopped by now, so the engine's deferred work is run here: pages whose deletion was
+  // deferred end before their profile, and the profile's own teardown (its cookie store among
+  // it) runs before the application object ends the engine.
   void end() {
     if (!application_) return;
     for (QWidget* window : QApplication::topLevelWidgets()) delete window;
+    run_deferred_work();
     delete profile_;
     profile_ = nullptr;
+    run_deferred_work();
     remove_scratch_folder(scratch_folder_);
     bridge_ = nullptr;
     stop_loop_wait_signals();

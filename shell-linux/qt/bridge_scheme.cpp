@@ -114,6 +114,15 @@ void BridgeSchemeHandler::take_capture_word(QWebEngineUrlRequestJob* job) {
   job->reply("text/plain", new QBuffer(job));
 }
 
+std::shared_ptr<WebWindow> BridgeSchemeHandler::page_of(const QUrl& origin) const {
+  std::shared_ptr<WebWindow> found;
+  for (const auto& entry : windows_) {
+    auto window = entry.lock();
+    if (window && is_origin_of(origin, window->committed_url())) found = std::move(window);
+  }
+  return found;
+}
+
 void BridgeSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   if (job->requestUrl().host() == CAPTURE_REPORT_HOST) {
     take_capture_word(job);
@@ -129,6 +138,13 @@ void BridgeSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   }
   const auto piece = read_piece(*job);
   if (!piece) {
+    answer(job, false, "malformed bridge call");
+    return;
+  }
+  // Pieces are held only for a window's page of the moment: those of a page that has gone (or
+  // that never was one) are dropped, so a call left unfinished holds nothing for long.
+  std::erase_if(pieces_, [this](const auto& entry) { return !page_of(entry.second.origin); });
+  if (!page_of(job->initiator())) {
     answer(job, false, "malformed bridge call");
     return;
   }
@@ -157,12 +173,7 @@ void BridgeSchemeHandler::take_call(QWebEngineUrlRequestJob* job, const QByteArr
     answer(job, false, "malformed bridge call");
     return;
   }
-  std::shared_ptr<WebWindow> caller;
-  for (const auto& entry : windows_) {
-    auto window = entry.lock();
-    if (window && is_origin_of(job->initiator(), window->committed_url()))
-      caller = std::move(window);
-  }
+  const std::shared_ptr<WebWindow> caller = page_of(job->initiator());
   if (!caller || !committed_page_may_call(*runtime_, *caller, call->command)) {
     answer(job, false, shell::command_not_allowed_message(call->command));
     return;

@@ -40,6 +40,8 @@ class BridgeSchemeHandler : public QWebEngineUrlSchemeHandler {
 
  private:
   void take_capture_word(QWebEngineUrlRequestJob* job);
+  // The window whose committed page is of that origin, if any.
+  std::shared_ptr<WebWindow> page_of(const QUrl& origin) const;
   void take_call(QWebEngineUrlRequestJob* job, const QByteArray& query,
                  const std::optional<std::string>& document);
 

@@ -3,10 +3,10 @@ the session bus going away under a running program."""
 import unittest
 
 from harness import DesktopTestCase, TrayTestCase, config, roads, wait_until
-from harness.engines import only_on
+from harness.engines import SETTLED_GROWTH_KIB, only_on
 from harness.processes import WEB_PROCESS, descendants
 
-ROUNDS = 4
+ROUNDS = 6
 CALLS_PER_ROUND = 3000
 
 # Runs on /hostile?round=N: every call must be refused with the bridge's own rejection, naming
@@ -138,9 +138,11 @@ class BridgeAbuseTest(DesktopTestCase):
                                                and "road-in" not in p), [])
         self.assertEqual(self.desktop.browser_urls(), [])
         self.assertTrue(self.program.running(), self.program.stderr())
-        # Round 1 settles the allocator; the later rounds must not keep adding.
+        # The first rounds settle the allocator; the last three must not keep adding (each
+        # round's huge calls alone carry about 12 MiB).
         if not config.SANITIZED:  # resident size means nothing under AddressSanitizer
-            self.assertLess(sizes[ROUNDS] - sizes[2], 16 * 1024, f"RSS by round (KiB): {sizes}")
+            self.assertLess(sizes[ROUNDS] - sizes[ROUNDS - 3], SETTLED_GROWTH_KIB,
+                            f"RSS by round (KiB): {sizes}")
 
     def test_a_command_name_is_decided_on_as_the_page_wrote_it(self):
         # A name with a NUL must not be taken for the name before it.

@@ -39,6 +39,12 @@ SITE_STORES = {
     "qt": SiteStores("Cookies", "SELECT host_key, name, value FROM cookies", "index"),
 }[config.ENGINE]
 
+# How far the program's own process may grow over rounds of the same work once its allocator
+# has settled (KiB). Under Qt WebEngine that process also holds Chromium's browser side (its
+# network service and GPU thread), whose allocator takes and keeps memory in steps of about
+# 16-20 MiB; a leak of the work itself still grows round after round past either.
+SETTLED_GROWTH_KIB = {"webkit": 16 * 1024, "qt": 32 * 1024}[config.ENGINE]
+
 # Whether the launcher opens a connection to the service ahead of any join: WebKitGTK takes the
 # program's hint; Qt WebEngine 6.4 acts on none, and the program sends no request to make one.
 WARMS_CONNECTIONS = {"webkit": True, "qt": False}[config.ENGINE]

@@ -5,7 +5,6 @@
 #include <QtCore/QAbstractEventDispatcher>
 #include <QtCore/QPointer>
 #include <QtGui/QGuiApplication>
-#include <QtQuick/QQuickWindow>
 #include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWidgets/QApplication>
 
@@ -59,10 +58,12 @@ class QtUiModule : public gio::UiModule {
     // The engine reads its schemes once, as the application object is made.
     register_asset_scheme_name();
     register_bridge_scheme_name();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     allow_page_accessibility();
-    // Without a GPU the view is drawn in software, as the engine's pages are (engine_switches).
-    if (draws_in_software()) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    if (draws_in_software()) {
+      draw_without_opengl();
+    } else {
+      QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    }
     // The program's name is its identifier: X11 window managers and Wayland compositors know the
     // window by it, and so find its desktop entry, its name and its icon.
     arguments_ = {identifier};

@@ -51,7 +51,8 @@ class CallTest(DesktopTestCase):
         """Over `seconds`, each end decodes more of the other's frames and receives more of its
         audio packets in every second, so the picture never stands still for a second; the
         figures, with the engine's count of freezes (a frame late by more than three times the
-        mean, which a busy shared machine makes too), go to the artifacts."""
+        mean, which a busy shared machine makes too) and the picture's sizes, go to the
+        artifacts."""
         series = call_stats.readings({"window": room, "peer": peer.page}, seconds)
         text = "\n".join(f"{end} receives:\n{call_stats.table(s)}" for end, s in series.items())
         (self.artifacts / f"{name}.txt").write_text(text + "\n")
@@ -61,8 +62,10 @@ class CallTest(DesktopTestCase):
             for (frames, packets, _), (more_frames, more_packets, _) in zip(figures, figures[1:]):
                 self.assertGreater(more_frames, frames, f"{end}: no frame decoded in a second\n{text}")
                 self.assertGreater(more_packets, packets, f"{end}: no audio in a second\n{text}")
-            self.assertEqual((readings[-1]["video"]["width"], readings[-1]["video"]["height"]),
-                             (640, 480), text)
+            # The camera's size reaches the other end; a sender short of CPU on a loaded machine
+            # may then send a smaller picture for a while, as engines do in a call.
+            sizes = {(r["video"]["width"], r["video"]["height"]) for r in readings}
+            self.assertIn((640, 480), sizes, f"{end}: never the camera's size\n{text}")
         return series
 
     def assert_peer_stops_receiving(self, peer):

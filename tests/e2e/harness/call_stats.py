@@ -50,7 +50,12 @@ def received(stats):
             video.get("freezeCount") or 0)
 
 
+def _size(stats):
+    video = stats.get("video") or {}
+    return f"{video.get('width')}x{video.get('height')}"
+
+
 def table(series):
-    """One line per reading: frames decoded, audio packets received, freezes."""
-    return "\n".join(f"{i:2d} s: frames decoded {f:5d}, audio packets {a:5d}, freezes {z}"
-                     for i, (f, a, z) in enumerate(map(received, series)))
+    """One line per reading: frames decoded, audio packets received, freezes, picture size."""
+    return "\n".join(f"{i:2d} s: frames decoded {f:5d}, audio packets {a:5d}, freezes {z}, "
+                      f"{_size(s)}" for i, s in enumerate(series) for f, a, z in [received(s)])

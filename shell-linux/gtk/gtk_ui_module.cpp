@@ -7,9 +7,9 @@
 #include "shell-linux/gtk/gtk_ui_module.h"
 
 #include "base/glib_ptr.h"
+#include "shell-linux/gio/no_gpu_switch.h"
 #include "shell-linux/gio/runtime.h"
 #include "shell-linux/gio/ui_module.h"
-#include "shell-linux/gtk/no_gpu_switch.h"
 #include "shell-linux/gtk/web_context.h"
 #include "shell-linux/gtk/web_window.h"
 
@@ -34,7 +34,7 @@ class GtkUiModule : public gio::UiModule {
     {
       // Read once, here: without it GDK loaded the GL driver to sort the X server's visuals
       // for GL that nothing of the program draws with (about 4 % of the launcher's start).
-      const NoGpuSwitch gl_off("GDK_GL", "disable");
+      const gio::NoGpuSwitch gl_off("GDK_GL", "disable");
       opened = gtk_init_check(nullptr, nullptr);
     }
     if (opened) return {};

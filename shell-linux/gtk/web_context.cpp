@@ -4,10 +4,10 @@
 
 #include "base/identity.h"
 #include "shell-linux/gio/executable_directory.h"
+#include "shell-linux/gio/no_gpu_switch.h"
 #include "shell-linux/gtk/asset_scheme.h"
 #include "shell-linux/gtk/downloads.h"
 #include "shell-linux/gtk/memory_pressure.h"
-#include "shell-linux/gtk/no_gpu_switch.h"
 #include "shell-linux/gtk/site_data.h"
 
 namespace veq::gtk {
@@ -19,7 +19,7 @@ WebContext create_web_context(const shell::AppConfig& config) {
   {
     // Read once, here: without it the engine prepared GL for a compositor no page would use
     // (about 65 ms before the web process could start).
-    const NoGpuSwitch compositing_off("WEBKIT_DISABLE_COMPOSITING_MODE", "1");
+    const gio::NoGpuSwitch compositing_off("WEBKIT_DISABLE_COMPOSITING_MODE", "1");
     context.reset(static_cast<WebKitWebContext*>(
         g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", site_data.manager.get(),
                      "memory-pressure-settings", memory_pressure.get(), nullptr)));

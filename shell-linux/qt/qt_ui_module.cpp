@@ -5,6 +5,7 @@
 #include <QtCore/QAbstractEventDispatcher>
 #include <QtCore/QPointer>
 #include <QtGui/QGuiApplication>
+#include <QtQuick/QQuickWindow>
 #include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWidgets/QApplication>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "shell-linux/gio/no_gpu_switch.h"
 #include "shell-linux/gio/runtime.h"
 #include "shell-linux/qt/application_accessible.h"
 #include "shell-linux/qt/asset_scheme.h"
@@ -59,8 +61,10 @@ class QtUiModule : public gio::UiModule {
     register_asset_scheme_name();
     register_bridge_scheme_name();
     allow_page_accessibility();
+    // Without a GPU the view is drawn in software, as the engine's pages are (engine_switches),
+    // and no GL driver is loaded at all: software GL alone cost a start about a quarter.
     if (draws_in_software()) {
-      draw_without_opengl();
+      QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     } else {
       QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     }
@@ -72,7 +76,12 @@ class QtUiModule : public gio::UiModule {
     argv_.push_back(nullptr);
     argc_ = static_cast<int>(arguments_.size());
     QCoreApplication::setApplicationName(QString::fromStdString(identifier));
-    application_ = new QApplication(argc_, argv_.data());
+    {
+      // Qt's window system integrations read these as the application object is made.
+      const gio::NoGpuSwitch xcb_gl_off("QT_XCB_GL_INTEGRATION", "none");
+      const gio::NoGpuSwitch wayland_gl_off("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
+      application_ = new QApplication(argc_, argv_.data());
+    }
     QGuiApplication::setDesktopFileName(QString::fromStdString(identifier));
     make_notice_bars_accessible();
     list_popups_as_application_children();

@@ -3,6 +3,8 @@ import signal
 import unittest
 
 from harness import DesktopTestCase, config, roads
+from harness.engines import only_on
+from harness.processes import gl_drivers_loaded
 
 TITLE = "VEQ Meet"
 DEFAULT_SIZE = (940, 620)
@@ -41,6 +43,14 @@ class WindowTest(DesktopTestCase):
         hints = self.window.normal_hints()
         self.assertEqual(hints.get("minimum"), MINIMUM_SIZE)
         self.assertNotIn("maximum", hints)
+
+    @only_on("qt", "WebKitGTK 2.50 opens an EGL display in both its processes even when it "
+                   "draws nothing with GL")
+    def test_without_a_gpu_no_gl_driver_is_loaded(self):
+        # This desktop has no GPU: drawn in software, the program has no use for software GL,
+        # whose loading alone cost a start about a quarter (and its memory).
+        roads.wait_launcher(self.window)
+        self.assertEqual(gl_drivers_loaded(self.program.pid), {})
 
     def test_resizes_freely_above_the_minimum_and_stops_at_it(self):
         # (asked for, expected): the window manager clamps to the window's minimum size

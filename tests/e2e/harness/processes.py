@@ -75,6 +75,26 @@ def engine_processes(pid, kind):
     return [child for child, command in descendants(pid) if kind.matches(child, command)]
 
 
+# Mesa's drivers and the libraries they bring: what a process that draws with GL, even in
+# software, has mapped.
+_GL_DRIVER_NAMES = ("_dri.so", "libGLX_mesa", "libEGL_mesa", "libLLVM", "libgallium")
+
+
+def gl_drivers_loaded(pid):
+    """{file name: pids} of the GL drivers mapped by the program and the processes below it."""
+    found = {}
+    for process in [pid] + [child for child, _ in descendants(pid)]:
+        try:
+            with open(f"/proc/{process}/maps") as maps:
+                paths = {line.split()[-1] for line in maps if "/" in line}
+        except OSError:
+            continue
+        for path in paths:
+            if any(name in path for name in _GL_DRIVER_NAMES):
+                found.setdefault(os.path.basename(path), []).append(process)
+    return found
+
+
 def _gone(pid):
     try:
         with open(f"/proc/{pid}/stat") as stat:

@@ -1,13 +1,13 @@
-#include "shell-linux/gtk/no_gpu_switch.h"
+#include "shell-linux/gio/no_gpu_switch.h"
 
 #include <glib.h>
 
 #include "shell-linux/gio/gpu_render_node.h"
 
-namespace veq::gtk {
+namespace veq::gio {
 
 NoGpuSwitch::NoGpuSwitch(const char* name, const char* value) {
-  if (gio::has_gpu_render_node() || g_getenv(name)) return;
+  if (has_gpu_render_node() || g_getenv(name)) return;
   if (g_setenv(name, value, FALSE)) given_ = name;
 }
 
@@ -15,4 +15,4 @@ NoGpuSwitch::~NoGpuSwitch() {
   if (given_) g_unsetenv(given_);
 }
 
-}  // namespace veq::gtk
+}  // namespace veq::gio

@@ -62,7 +62,7 @@ class QtUiModule : public gio::UiModule {
     register_bridge_scheme_name();
     allow_page_accessibility();
     // Without a GPU the view is drawn in software, as the engine's pages are (engine_switches),
-    // and no GL driver is loaded at all: software GL alone cost a start about a quarter.
+    // and on X11 no GL driver is loaded at all: software GL alone cost a start about a quarter.
     if (draws_in_software()) {
       QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     } else {
@@ -77,9 +77,9 @@ class QtUiModule : public gio::UiModule {
     argc_ = static_cast<int>(arguments_.size());
     QCoreApplication::setApplicationName(QString::fromStdString(identifier));
     {
-      // Qt's window system integrations read these as the application object is made.
+      // Qt's X11 integration reads it as the application object is made. (Wayland's GL stays:
+      // without its client buffer integration a closed window no longer ended the program.)
       const gio::NoGpuSwitch xcb_gl_off("QT_XCB_GL_INTEGRATION", "none");
-      const gio::NoGpuSwitch wayland_gl_off("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
       application_ = new QApplication(argc_, argv_.data());
     }
     QGuiApplication::setDesktopFileName(QString::fromStdString(identifier));

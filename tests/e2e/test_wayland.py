@@ -4,8 +4,6 @@ import signal
 import unittest
 
 from harness import PROGRAM_TITLE, config, roads, wait_exit_of
-from harness.engines import only_on
-from harness.processes import gl_drivers_loaded
 from harness.wayland import SeatlessWaylandDesktop, WaylandTestCase
 
 MARKER = {"isDesktop": True, "isVeqShell": True}
@@ -48,12 +46,6 @@ class WaylandTest(WaylandTestCase):
         self.assertEqual(program.wait_exit(), 0, program.stderr())
         self.assertFalse(window.exists())
         self.assertNoWarningsOfOurOwn(program)
-
-    @only_on("qt", "WebKitGTK 2.50 opens an EGL display in both its processes even when it "
-                   "draws nothing with GL")
-    def test_without_a_gpu_no_gl_driver_is_loaded(self):
-        program, _ = self.start_on_launcher()
-        self.assertEqual(gl_drivers_loaded(program.pid), {})
 
     def test_a_link_starts_the_program_by_activation_and_a_close_ends_it(self):
         self.desktop.install_program_integration()

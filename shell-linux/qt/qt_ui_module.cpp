@@ -78,7 +78,8 @@ class QtUiModule : public gio::UiModule {
     QCoreApplication::setApplicationName(QString::fromStdString(identifier));
     {
       // Qt's X11 integration reads it as the application object is made. (Wayland's GL stays:
-      // without its client buffer integration a closed window no longer ended the program.)
+      // without its client buffer integration Qt draws no title bar, so no close button, where
+      // the compositor leaves the frame to the program, as weston does.)
       const gio::NoGpuSwitch xcb_gl_off("QT_XCB_GL_INTEGRATION", "none");
       application_ = new QApplication(argc_, argv_.data());
     }

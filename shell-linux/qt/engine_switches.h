@@ -14,9 +14,4 @@ std::vector<std::string> engine_switches();
 // Whether the window system's drawing goes without GL too (no GPU).
 bool draws_in_software();
 
-// Before the application object is made: the view is drawn in software, as the engine's pages
-// are, and no GL driver is loaded at all (software GL alone costs a start about a quarter).
-// What the person set for Qt's GL integrations stays.
-void draw_without_opengl();
-
 }  // namespace veq::qt

@@ -257,13 +257,19 @@ class WebView : public QWebEngineView {
   }
 };
 
+// The hook of the browser page that the address is, if it is one.
+const shell::BrowserPageHook* browser_page_hook(const WindowContext& context,
+                                                const url::Url& target) {
+  for (const auto& [page, hook] : context.browser_pages) {
+    if (shell::is_browser_page(page, target)) return &hook;
+  }
+  return nullptr;
+}
+
 // Whether the policy lets the window's page show the address; asks no hook that acts.
 bool allowed_in_window(const WindowContext& context, const QUrl& address) {
   const auto target = parse_address(address);
-  if (!target) return false;
-  for (const auto& [page, hook] : context.browser_pages) {
-    if (shell::is_browser_page(page, *target)) return false;
-  }
+  if (!target || browser_page_hook(context, *target)) return false;
   return !context.navigation_hook || context.navigation_hook(*target);
 }
 
@@ -271,10 +277,9 @@ bool decide_navigation(WindowContext& context, const QUrl& address, bool main_fr
   // An address that cannot be read cannot be checked: it is not loaded.
   const auto target = parse_address(address);
   if (!target) return false;
-  for (const auto& [page, hook] : context.browser_pages) {
-    if (!shell::is_browser_page(page, *target)) continue;
+  if (const auto* hook = browser_page_hook(context, *target)) {
     // The window's own navigation goes to the browser; a frame's goes nowhere.
-    if (main_frame) gio::post_to_main([hook, target = *target] { hook(target); });
+    if (main_frame) gio::post_to_main([hook = *hook, target = *target] { hook(target); });
     return false;
   }
   return !context.navigation_hook || context.navigation_hook(*target);
